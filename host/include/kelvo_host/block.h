@@ -1,0 +1,106 @@
+// Test kit: blocks of the stand-in host. A Block owns the host's adaptor object and exposes every
+// attribute the host would report for it, so a test builds a block in one line a port or parameter:
+//
+//   kelvo::host::Block b;
+//   b.input(Port{}.type(0).dims({4, 1}).frame(1)).output(Port{}.dynamic());
+//   b.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
+//   isInputFrameBased(b, 0);  // Block converts to the adaptor handle
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sysobj/adaptor.h"
+
+namespace kelvo::host {
+
+// One port as the host reports it. Setters chain; width follows the dimensions unless set.
+struct Port {
+  int dataType = 0;
+  int complexity = 0;
+  std::vector<int> dims{1};
+  int width = 1;
+  int frame = 0;
+  double sampleTime = -1.0;
+
+  Port& type(int id) { dataType = id; return *this; }
+  Port& complex(int c) { complexity = c; return *this; }
+  // Sets the dimensions and the width they imply (-1 when any dimension is -1).
+  Port& shape(std::vector<int> d);
+  Port& setWidth(int w) { width = w; return *this; }
+  Port& frames(int f) { frame = f; return *this; }
+  Port& ts(double t) { sampleTime = t; return *this; }
+  // A port whose data type, width and dimensions are all still open.
+  Port& dynamic() { dataType = -1; dims = {-1}; width = -1; return *this; }
+};
+
+// Everything the host knows about one block. Tests may read and change any field directly.
+struct BlockState {
+  std::string className = "TestSystem";
+  std::string path = "model/Block";
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+
+  // Dialog parameters, owned by the block; a null entry is a missing parameter.
+  std::vector<ostArray> params;
+  int expectedParamCount = -1;  // last value passed to ssSetNumSFcnParams
+  // The block's parameter-check method; it may set an error status.
+  std::function<void(sysobj::SysObjAdaptorSFun*)> checkParameters;
+  int checkParametersRuns = 0;
+
+  const char* errorStatus = nullptr;  // as set by ssSetErrorStatus (pointer kept, not copied)
+  sysobj::SS_SimStatus simStatus = sysobj::SIMSTATUS_UPDATING;
+  int simStatusSets = 0;  // how many times ssSetSimStatus ran
+  sysobj::SS_SimMode simMode = sysobj::SS_SIMMODE_NORMAL;
+  sysobj::SolverMode solverMode = sysobj::SOLVER_MODE_SINGLETASKING;
+  bool variableStep = false;
+  bool solverModeRead = false;  // set when ssGetSolverMode ran
+  std::vector<double> sampleTimes{0.1};
+
+  // Which port sample times were read, in order (index into inputs, or outputs).
+  std::vector<int> inputSampleTimeReads;
+  std::vector<int> outputSampleTimeReads;
+  int dimensionInfoSets = 0;  // calls of ssSetInputPortDimensionInfo
+};
+
+class Block {
+ public:
+  explicit Block(std::string className = "TestSystem", std::string path = "model/Block");
+  ~Block();
+  Block(const Block&) = delete;
+  Block& operator=(const Block&) = delete;
+
+  sysobj::SysObjAdaptorSFun* handle() const { return adaptor_; }
+  operator sysobj::SysObjAdaptorSFun*() const { return adaptor_; }  // NOLINT: handle in calls
+
+  BlockState& state();
+  const BlockState& state() const;
+
+  Block& input(Port p);
+  Block& output(Port p);
+  // Takes the array over; null adds a missing parameter.
+  Block& param(ostArray value);
+  Port& in(int i) { return state().inputs.at(static_cast<std::size_t>(i)); }
+  Port& out(int i) { return state().outputs.at(static_cast<std::size_t>(i)); }
+
+ private:
+  sysobj::SysObjAdaptorSFun* adaptor_;
+};
+
+// Name the host reports as the running System object method on this thread.
+void setCurrentMethod(std::string name);
+// Sets the running method for the lifetime of the scope and restores the previous one.
+class MethodScope {
+ public:
+  explicit MethodScope(std::string name);
+  ~MethodScope();
+  MethodScope(const MethodScope&) = delete;
+  MethodScope& operator=(const MethodScope&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+}  // namespace kelvo::host

@@ -1,0 +1,24 @@
+// Test kit umbrella: blocks, arrays, host functions, diagnostics, the ledger and reset.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "kelvo_host/arrays.h"
+#include "kelvo_host/block.h"
+#include "kelvo_host/ledger.h"
+#include "kelvo_host/messages.h"
+
+namespace kelvo::host {
+
+// A host function reachable through ostxCallOstrel: receives the result slots and the inputs,
+// fills the slots with new arrays and returns 0, or returns nonzero for a failure.
+using OstrelFunction = std::function<int(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs)>;
+void registerOstrelFunction(const std::string& name, OstrelFunction fn);
+void unregisterOstrelFunction(const std::string& name);
+
+// Returns the host to its starting state between tests: warnings, failure plan, registered host
+// functions and the running method name. The ledger is not touched.
+void resetHost();
+
+}  // namespace kelvo::host

@@ -1,0 +1,119 @@
+// The host's value arrays: dialog parameter values reach blocks as ostArray handles, and some
+// results leave the library as arrays built here. Arrays are owned by whoever created them until
+// they are handed over (a cell or structure takes its elements over) or destroyed.
+#pragma once
+
+#include <cstddef>
+
+namespace foundation::core::except {
+class IUserException;
+}
+
+enum ostClassID : int {
+  ostUNKNOWN_CLASS = 0,
+  ostCELL_CLASS = 1,
+  ostSTRUCT_CLASS = 2,
+  ostLOGICAL_CLASS = 3,
+  ostCHAR_CLASS = 4,
+  ostVOID_CLASS = 5,
+  ostDOUBLE_CLASS = 6,
+  ostSINGLE_CLASS = 7,
+  ostINT8_CLASS = 8,
+  ostUINT8_CLASS = 9,
+  ostINT16_CLASS = 10,
+  ostUINT16_CLASS = 11,
+  ostINT32_CLASS = 12,
+  ostUINT32_CLASS = 13,
+  ostINT64_CLASS = 14,
+  ostUINT64_CLASS = 15,
+  ostFUNCTION_CLASS = 16,
+  ostOPAQUE_CLASS = 17,
+  ostOBJECT_CLASS = 18,
+};
+
+// Opaque array object; its storage belongs to the host.
+struct ostArray_tag {
+  ostArray_tag() = default;
+  ostArray_tag(const ostArray_tag&) = delete;
+  ostArray_tag& operator=(const ostArray_tag&) = delete;
+
+  // Class identifier; identifiers above 16 are resolved by the slow path.
+  ostClassID get_class_id() const {
+    return classId_ <= ostFUNCTION_CLASS ? classId_ : _get_class_id_non_trivial();
+  }
+  ostClassID _get_class_id_non_trivial() const;
+  std::size_t get_number_of_elements() const;
+  std::size_t get_number_of_dimensions() const;
+  // Lengths of the dimensions (get_number_of_dimensions() of them, at least 2).
+  const std::size_t* get_dimensions() const;
+
+ protected:
+  ~ostArray_tag() = default;
+  ostClassID classId_ = ostUNKNOWN_CLASS;
+};
+
+using ostArray = ostArray_tag*;
+
+namespace matrix::detail {
+// Legacy error hook of the array library; may raise the error in the host's own way. If it
+// returns, the caller throws the exception itself.
+void do_legacy_ost_error(const foundation::core::except::IUserException& error);
+}  // namespace matrix::detail
+
+namespace matrix::detail::noninlined::ost_array_api {
+
+// --- reading -------------------------------------------------------------------------------
+ostClassID ostGetClassID(const ostArray_tag* a);
+bool ostIsComplex(const ostArray_tag* a);
+bool ostIsNumeric(const ostArray_tag* a);  // the ten numeric classes 6 to 15
+bool ostIsSparse(const ostArray_tag* a);
+bool ostIsLogical(const ostArray_tag* a);
+bool ostIsChar(const ostArray_tag* a);
+bool ostIsCell(const ostArray_tag* a);
+bool ostIsStruct(const ostArray_tag* a);
+bool ostIsEmpty(const ostArray_tag* a);   // some dimension is 0
+bool ostIsScalar(const ostArray_tag* a);  // exactly one element
+std::size_t ostGetNumberOfDimensions(const ostArray_tag* a);
+const std::size_t* ostGetDimensions(const ostArray_tag* a);
+std::size_t ostGetNumberOfElements(const ostArray_tag* a);
+std::size_t ostGetM(const ostArray_tag* a);  // rows
+std::size_t ostGetN(const ostArray_tag* a);  // product of all dimensions after the first
+std::size_t ostGetElementSize(const ostArray_tag* a);  // bytes of one real scalar of the class
+// Element data: one block of the class's element type; complex data is interleaved (re, im).
+void* ostGetData(ostArray_tag* a);
+const void* ostGetData(const ostArray_tag* a);
+// Value of element 0 as double (the real part of a complex value); 0 for an empty array.
+double ostGetScalar(const ostArray_tag* a);
+// New NUL-terminated copy of a character array's text, or null when a is not a character array.
+// Release it with ostFree.
+char* ostArrayToString(const ostArray_tag* a);
+void ostFree(void* text);
+// Element i of a cell array (borrowed), or null.
+ostArray ostGetCell(const ostArray_tag* cell, std::size_t i);
+int ostGetNumberOfFields(const ostArray_tag* s);
+const char* ostGetFieldNameByNumber(const ostArray_tag* s, int field);
+// Field value of structure element i (borrowed), or null.
+ostArray ostGetFieldByNumber(const ostArray_tag* s, std::size_t i, int field);
+
+// --- building ------------------------------------------------------------------------------
+// Creation functions throw std::bad_alloc when the host is out of memory.
+ostArray ostCreateString(const char* text);  // 1 by n character array
+ostArray ostCreateCellArray(std::size_t ndims, const std::size_t* dims);  // empty elements
+void ostSetCell(ostArray cell, std::size_t i, ostArray value);  // the cell takes value over
+ostArray ostCreateStructMatrix(std::size_t m, std::size_t n, int nfields, const char** fieldNames);
+void ostSetFieldByNumber(ostArray s, std::size_t i, int field, ostArray value);  // takes value over
+// Zero-filled numeric or logical array.
+ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims, ostClassID cls,
+                               bool complex);
+void ostDestroyArray(ostArray a);  // destroys a and, for cells and structures, their elements
+
+}  // namespace matrix::detail::noninlined::ost_array_api
+
+// --- host extension calls ----------------------------------------------------------------------
+// Runs the host function `name` with nrhs inputs and fills nlhs result slots with new arrays owned
+// by the caller. 0 when the function ran; any other value when it failed or does not exist.
+int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs, const char* name);
+// printf-style warnings, with and without a warning identifier.
+void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+void ostxWarnMsgTxt(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,393 @@
+// Host value arrays: storage, the reading and building operations, and the test kit's builders.
+
+#include <utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "host_internal.h"
+#include "kelvo_host/arrays.h"
+
+namespace kelvo::host::detail {
+
+std::size_t classElementSize(ostClassID cls) {
+  switch (cls) {
+    case ostLOGICAL_CLASS: return 1;
+    case ostCHAR_CLASS: return 2;
+    case ostDOUBLE_CLASS: return 8;
+    case ostSINGLE_CLASS: return 4;
+    case ostINT8_CLASS:
+    case ostUINT8_CLASS: return 1;
+    case ostINT16_CLASS:
+    case ostUINT16_CLASS: return 2;
+    case ostINT32_CLASS:
+    case ostUINT32_CLASS: return 4;
+    case ostINT64_CLASS:
+    case ostUINT64_CLASS: return 8;
+    default: return 0;
+  }
+}
+
+ArrayImpl::ArrayImpl(ostClassID cls, std::vector<std::size_t> dimensions, bool isComplex)
+    : dims(std::move(dimensions)), complex(isComplex) {
+  classId_ = cls;
+  while (dims.size() < 2) dims.push_back(dims.empty() ? 0 : 1);
+  const std::size_t n = count();
+  if (cls == ostCELL_CLASS) elements.assign(n, nullptr);
+  data.assign(n * elementSize() * (complex ? 2 : 1), 0);
+}
+
+ArrayImpl::~ArrayImpl() {
+  for (ostArray e : elements) {
+    if (e != nullptr) matrix::detail::noninlined::ost_array_api::ostDestroyArray(e);
+  }
+}
+
+std::size_t ArrayImpl::count() const {
+  std::size_t n = 1;
+  for (std::size_t d : dims) n *= d;
+  return n;
+}
+
+std::size_t ArrayImpl::elementSize() const { return classElementSize(classId_); }
+
+ArrayImpl* impl(ostArray_tag* a) { return static_cast<ArrayImpl*>(a); }
+const ArrayImpl* impl(const ostArray_tag* a) { return static_cast<const ArrayImpl*>(a); }
+
+namespace {
+ArrayImpl* createArray(ostClassID cls, std::vector<std::size_t> dims, bool isComplex) {
+  acquireOrThrow(Resource::Array);
+  try {
+    return new ArrayImpl(cls, std::move(dims), isComplex);
+  } catch (...) {
+    release(Resource::Array);
+    throw;
+  }
+}
+}  // namespace
+
+}  // namespace kelvo::host::detail
+
+using kelvo::host::detail::impl;
+
+ostClassID ostArray_tag::_get_class_id_non_trivial() const { return classId_; }
+std::size_t ostArray_tag::get_number_of_elements() const { return impl(this)->count(); }
+std::size_t ostArray_tag::get_number_of_dimensions() const { return impl(this)->dims.size(); }
+const std::size_t* ostArray_tag::get_dimensions() const { return impl(this)->dims.data(); }
+
+namespace matrix::detail::noninlined::ost_array_api {
+
+using kelvo::host::detail::ArrayImpl;
+
+ostClassID ostGetClassID(const ostArray_tag* a) { return a->get_class_id(); }
+bool ostIsComplex(const ostArray_tag* a) { return impl(a)->complex; }
+bool ostIsNumeric(const ostArray_tag* a) {
+  const ostClassID c = a->get_class_id();
+  return c >= ostDOUBLE_CLASS && c <= ostUINT64_CLASS;
+}
+bool ostIsSparse(const ostArray_tag* a) { return impl(a)->sparse; }
+bool ostIsLogical(const ostArray_tag* a) { return a->get_class_id() == ostLOGICAL_CLASS; }
+bool ostIsChar(const ostArray_tag* a) { return a->get_class_id() == ostCHAR_CLASS; }
+bool ostIsCell(const ostArray_tag* a) { return a->get_class_id() == ostCELL_CLASS; }
+bool ostIsStruct(const ostArray_tag* a) { return a->get_class_id() == ostSTRUCT_CLASS; }
+bool ostIsEmpty(const ostArray_tag* a) { return impl(a)->count() == 0; }
+bool ostIsScalar(const ostArray_tag* a) { return impl(a)->count() == 1; }
+std::size_t ostGetNumberOfDimensions(const ostArray_tag* a) { return impl(a)->dims.size(); }
+const std::size_t* ostGetDimensions(const ostArray_tag* a) { return impl(a)->dims.data(); }
+std::size_t ostGetNumberOfElements(const ostArray_tag* a) { return impl(a)->count(); }
+std::size_t ostGetM(const ostArray_tag* a) { return impl(a)->dims[0]; }
+std::size_t ostGetN(const ostArray_tag* a) {
+  const auto& d = impl(a)->dims;
+  std::size_t n = 1;
+  for (std::size_t i = 1; i < d.size(); ++i) n *= d[i];
+  return n;
+}
+std::size_t ostGetElementSize(const ostArray_tag* a) { return impl(a)->elementSize(); }
+void* ostGetData(ostArray_tag* a) {
+  auto* i = impl(a);
+  return i->data.empty() ? nullptr : i->data.data();
+}
+const void* ostGetData(const ostArray_tag* a) {
+  const auto* i = impl(a);
+  return i->data.empty() ? nullptr : i->data.data();
+}
+
+double ostGetScalar(const ostArray_tag* a) {
+  const ArrayImpl* i = impl(a);
+  if (i->count() == 0 || i->data.empty()) return 0.0;
+  const unsigned char* p = i->data.data();
+  auto load = [p](auto zero) {
+    decltype(zero) v;
+    std::memcpy(&v, p, sizeof v);
+    return static_cast<double>(v);
+  };
+  switch (i->cls()) {
+    case ostDOUBLE_CLASS: return load(double{});
+    case ostSINGLE_CLASS: return load(float{});
+    case ostINT8_CLASS: return load(std::int8_t{});
+    case ostUINT8_CLASS: return load(std::uint8_t{});
+    case ostLOGICAL_CLASS: return load(std::uint8_t{});
+    case ostINT16_CLASS: return load(std::int16_t{});
+    case ostUINT16_CLASS: return load(std::uint16_t{});
+    case ostCHAR_CLASS: return load(char16_t{});
+    case ostINT32_CLASS: return load(std::int32_t{});
+    case ostUINT32_CLASS: return load(std::uint32_t{});
+    case ostINT64_CLASS: return load(std::int64_t{});
+    case ostUINT64_CLASS: return load(std::uint64_t{});
+    default: return 0.0;
+  }
+}
+
+char* ostArrayToString(const ostArray_tag* a) {
+  if (a == nullptr || a->get_class_id() != ostCHAR_CLASS) return nullptr;
+  const ArrayImpl* i = impl(a);
+  std::u16string wide(i->count(), u'\0');
+  if (!wide.empty()) std::memcpy(wide.data(), i->data.data(), wide.size() * sizeof(char16_t));
+  std::string narrow;
+  utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(narrow));
+  kelvo::host::detail::acquireOrThrow(kelvo::host::Resource::Text);
+  char* text = static_cast<char*>(std::malloc(narrow.size() + 1));
+  if (text == nullptr) {
+    kelvo::host::detail::release(kelvo::host::Resource::Text);
+    throw std::bad_alloc();
+  }
+  std::memcpy(text, narrow.c_str(), narrow.size() + 1);
+  return text;
+}
+
+void ostFree(void* text) {
+  if (text == nullptr) return;
+  std::free(text);
+  kelvo::host::detail::release(kelvo::host::Resource::Text);
+}
+
+ostArray ostGetCell(const ostArray_tag* cell, std::size_t i) {
+  const ArrayImpl* c = impl(cell);
+  if (c->cls() != ostCELL_CLASS || i >= c->elements.size()) return nullptr;
+  return c->elements[i];
+}
+
+int ostGetNumberOfFields(const ostArray_tag* s) {
+  return static_cast<int>(impl(s)->fieldNames.size());
+}
+
+const char* ostGetFieldNameByNumber(const ostArray_tag* s, int field) {
+  const ArrayImpl* st = impl(s);
+  if (field < 0 || static_cast<std::size_t>(field) >= st->fieldNames.size()) return nullptr;
+  return st->fieldNames[static_cast<std::size_t>(field)].c_str();
+}
+
+ostArray ostGetFieldByNumber(const ostArray_tag* s, std::size_t i, int field) {
+  const ArrayImpl* st = impl(s);
+  const std::size_t nf = st->fieldNames.size();
+  if (st->cls() != ostSTRUCT_CLASS || field < 0 || static_cast<std::size_t>(field) >= nf ||
+      i >= st->count())
+    return nullptr;
+  return st->elements[i * nf + static_cast<std::size_t>(field)];
+}
+
+ostArray ostCreateString(const char* text) {
+  const std::string narrow = text == nullptr ? std::string() : std::string(text);
+  std::u16string wide;
+  utf8::utf8to16(narrow.begin(), narrow.end(), std::back_inserter(wide));
+  ArrayImpl* a = kelvo::host::detail::createArray(ostCHAR_CLASS, {wide.empty() ? 0u : 1u, wide.size()}, false);
+  if (!wide.empty()) std::memcpy(a->data.data(), wide.data(), wide.size() * sizeof(char16_t));
+  return a;
+}
+
+ostArray ostCreateCellArray(std::size_t ndims, const std::size_t* dims) {
+  return kelvo::host::detail::createArray(ostCELL_CLASS, std::vector<std::size_t>(dims, dims + ndims),
+                                          false);
+}
+
+void ostSetCell(ostArray cell, std::size_t i, ostArray value) {
+  ArrayImpl* c = impl(cell);
+  if (c->cls() != ostCELL_CLASS || i >= c->elements.size())
+    throw std::out_of_range("ostSetCell: index outside the cell array");
+  if (c->elements[i] != nullptr) ostDestroyArray(c->elements[i]);
+  c->elements[i] = value;
+}
+
+ostArray ostCreateStructMatrix(std::size_t m, std::size_t n, int nfields, const char** fieldNames) {
+  ArrayImpl* s = kelvo::host::detail::createArray(ostSTRUCT_CLASS, {m, n}, false);
+  for (int f = 0; f < nfields; ++f) s->fieldNames.emplace_back(fieldNames[f]);
+  s->elements.assign(m * n * static_cast<std::size_t>(std::max(nfields, 0)), nullptr);
+  return s;
+}
+
+void ostSetFieldByNumber(ostArray s, std::size_t i, int field, ostArray value) {
+  ArrayImpl* st = impl(s);
+  const std::size_t nf = st->fieldNames.size();
+  if (st->cls() != ostSTRUCT_CLASS || field < 0 || static_cast<std::size_t>(field) >= nf ||
+      i >= st->count())
+    throw std::out_of_range("ostSetFieldByNumber: element or field outside the structure");
+  ostArray& slot = st->elements[i * nf + static_cast<std::size_t>(field)];
+  if (slot != nullptr) ostDestroyArray(slot);
+  slot = value;
+}
+
+ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims, ostClassID cls,
+                               bool complex) {
+  return kelvo::host::detail::createArray(cls, std::vector<std::size_t>(dims, dims + ndims), complex);
+}
+
+void ostDestroyArray(ostArray a) {
+  if (a == nullptr) return;
+  delete impl(a);
+  kelvo::host::detail::release(kelvo::host::Resource::Array);
+}
+
+}  // namespace matrix::detail::noninlined::ost_array_api
+
+// --- test kit builders ---------------------------------------------------------------------------
+
+namespace kelvo::host {
+
+namespace api = matrix::detail::noninlined::ost_array_api;
+using detail::ArrayImpl;
+
+void ArrayDeleter::operator()(ostArray a) const { api::ostDestroyArray(a); }
+
+namespace {
+
+Dims rowDims(Dims dims, std::size_t n) { return dims.empty() ? Dims{1, n} : dims; }
+
+template <class T>
+T saturate(double v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return static_cast<T>(v);
+  } else {
+    if (std::isnan(v)) return T{0};
+    const double r = std::nearbyint(v);
+    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(r);
+  }
+}
+
+template <class T>
+void store(ArrayImpl* a, std::size_t scalarIndex, double v) {
+  const T t = saturate<T>(v);
+  std::memcpy(a->data.data() + scalarIndex * sizeof(T), &t, sizeof(T));
+}
+
+void storeAs(ArrayImpl* a, std::size_t scalarIndex, double v) {
+  switch (a->cls()) {
+    case ostDOUBLE_CLASS: store<double>(a, scalarIndex, v); break;
+    case ostSINGLE_CLASS: store<float>(a, scalarIndex, v); break;
+    case ostINT8_CLASS: store<std::int8_t>(a, scalarIndex, v); break;
+    case ostUINT8_CLASS:
+    case ostLOGICAL_CLASS: store<std::uint8_t>(a, scalarIndex, v); break;
+    case ostINT16_CLASS: store<std::int16_t>(a, scalarIndex, v); break;
+    case ostUINT16_CLASS:
+    case ostCHAR_CLASS: store<std::uint16_t>(a, scalarIndex, v); break;
+    case ostINT32_CLASS: store<std::int32_t>(a, scalarIndex, v); break;
+    case ostUINT32_CLASS: store<std::uint32_t>(a, scalarIndex, v); break;
+    case ostINT64_CLASS: store<std::int64_t>(a, scalarIndex, v); break;
+    case ostUINT64_CLASS: store<std::uint64_t>(a, scalarIndex, v); break;
+    default: throw std::invalid_argument("makeNumeric: not a numeric or logical class");
+  }
+}
+
+ArrayImpl* create(ostClassID cls, Dims dims, bool complex) {
+  return impl(api::ostCreateNumericArray(dims.size(), dims.data(), cls, complex));
+}
+
+void checkCount(const ArrayImpl* a, std::size_t n) {
+  if (a->count() != n) {
+    ArrayDeleter{}(const_cast<ArrayImpl*>(a));
+    throw std::invalid_argument("array builder: the dimensions do not match the number of values");
+  }
+}
+
+}  // namespace
+
+ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims,
+                     const std::vector<double>& imag) {
+  const bool complex = !imag.empty();
+  if (complex && imag.size() != real.size())
+    throw std::invalid_argument("makeNumeric: real and imaginary parts differ in length");
+  ArrayImpl* a = create(cls, rowDims(std::move(dims), real.size()), complex);
+  checkCount(a, real.size());
+  for (std::size_t i = 0; i < real.size(); ++i) {
+    storeAs(a, complex ? 2 * i : i, real[i]);
+    if (complex) storeAs(a, 2 * i + 1, imag[i]);
+  }
+  return a;
+}
+
+ostArray makeDouble(const std::vector<double>& real, Dims dims) {
+  return makeNumeric(ostDOUBLE_CLASS, real, std::move(dims));
+}
+
+ostArray makeComplexDouble(const std::vector<double>& real, const std::vector<double>& imag,
+                           Dims dims) {
+  return makeNumeric(ostDOUBLE_CLASS, real, std::move(dims), imag);
+}
+
+ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
+  ArrayImpl* a = create(ostINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+  checkCount(a, values.size());
+  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
+  return a;
+}
+
+ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims) {
+  ArrayImpl* a = create(ostUINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+  checkCount(a, values.size());
+  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
+  return a;
+}
+
+ostArray makeLogical(const std::vector<bool>& values, Dims dims) {
+  std::vector<double> v(values.begin(), values.end());
+  return makeNumeric(ostLOGICAL_CLASS, v, std::move(dims));
+}
+
+ostArray makeChar(const std::string& text) { return api::ostCreateString(text.c_str()); }
+
+ostArray makeEmpty(ostClassID cls, Dims dims) {
+  if (cls == ostCELL_CLASS) return api::ostCreateCellArray(dims.size(), dims.data());
+  if (cls == ostSTRUCT_CLASS) {
+    ArrayImpl* s = impl(api::ostCreateStructMatrix(dims.at(0), dims.at(1), 0, nullptr));
+    return s;
+  }
+  return create(cls, std::move(dims), false);
+}
+
+ostArray makeCell(std::vector<ostArray> elements, Dims dims) {
+  dims = rowDims(std::move(dims), elements.size());
+  ostArray cell = api::ostCreateCellArray(dims.size(), dims.data());
+  if (impl(cell)->count() != elements.size()) {
+    for (ostArray e : elements) api::ostDestroyArray(e);
+    api::ostDestroyArray(cell);
+    throw std::invalid_argument("makeCell: the dimensions do not match the number of elements");
+  }
+  for (std::size_t i = 0; i < elements.size(); ++i) api::ostSetCell(cell, i, elements[i]);
+  return cell;
+}
+
+ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields) {
+  std::vector<const char*> names;
+  for (const auto& f : fields) names.push_back(f.first.c_str());
+  ostArray s = api::ostCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+  for (std::size_t f = 0; f < fields.size(); ++f)
+    api::ostSetFieldByNumber(s, 0, static_cast<int>(f), fields[f].second);
+  return s;
+}
+
+ostArray makeOfClass(ostClassID cls, Dims dims) { return create(cls, std::move(dims), false); }
+
+ostArray makeSparse(ostArray a) {
+  impl(a)->sparse = true;
+  return a;
+}
+
+}  // namespace kelvo::host

@@ -1,0 +1,186 @@
+// The block adaptor: the host's view of one block and the ss functions that read and set it.
+
+#include <stdexcept>
+#include <string>
+
+#include "host_internal.h"
+#include "kelvo_host/arrays.h"
+#include "kelvo_host/block.h"
+
+namespace sysobj {
+
+class SysObjAdaptorSFun {
+ public:
+  kelvo::host::BlockState state;
+};
+
+namespace {
+
+using kelvo::host::Port;
+
+Port& inPort(SysObjAdaptorSFun* S, int port) {
+  return S->state.inputs.at(static_cast<std::size_t>(port));
+}
+Port& outPort(SysObjAdaptorSFun* S, int port) {
+  return S->state.outputs.at(static_cast<std::size_t>(port));
+}
+
+}  // namespace
+
+int ssGetNumInputPorts(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.inputs.size()); }
+int ssGetNumOutputPorts(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.outputs.size()); }
+
+int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) { return inPort(S, port).dataType; }
+int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) { return outPort(S, port).dataType; }
+int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  inPort(S, port).dataType = id;
+  return 1;
+}
+int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  outPort(S, port).dataType = id;
+  return 1;
+}
+
+int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) { return inPort(S, port).complexity; }
+int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
+  return outPort(S, port).complexity;
+}
+int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  inPort(S, port).complexity = c;
+  return 1;
+}
+int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  outPort(S, port).complexity = c;
+  return 1;
+}
+
+int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) { return inPort(S, port).width; }
+int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) { return outPort(S, port).width; }
+int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
+  return static_cast<int>(inPort(S, port).dims.size());
+}
+int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
+  return static_cast<int>(outPort(S, port).dims.size());
+}
+int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) { return inPort(S, port).dims.data(); }
+int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
+  return outPort(S, port).dims.data();
+}
+int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) { return inPort(S, port).frame; }
+int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) { return outPort(S, port).frame; }
+
+int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
+  Port& p = inPort(S, port);
+  p.width = info->width;
+  p.dims.assign(info->dims, info->dims + info->numDims);
+  ++S->state.dimensionInfoSets;
+  return 1;
+}
+
+double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
+  S->state.inputSampleTimeReads.push_back(port);
+  return inPort(S, port).sampleTime;
+}
+double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
+  S->state.outputSampleTimeReads.push_back(port);
+  return outPort(S, port).sampleTime;
+}
+double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
+  return S->state.sampleTimes.at(static_cast<std::size_t>(index));
+}
+
+int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.params.size()); }
+void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) { S->state.expectedParamCount = expected; }
+ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= S->state.params.size()) return nullptr;
+  return S->state.params[static_cast<std::size_t>(index)];
+}
+
+namespace {
+void runCheckParameters(SysObjAdaptorSFun* S) {
+  ++S->state.checkParametersRuns;
+  S->state.checkParameters(S);
+}
+}  // namespace
+
+mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S) {
+  return S->state.checkParameters ? &runCheckParameters : nullptr;
+}
+void sfcnCheckParameters(SysObjAdaptorSFun* S) {
+  if (mdlCheckParametersFcn f = ssGetmdlCheckParameters(S)) f(S);
+}
+
+const char* ssGetErrorStatus(SysObjAdaptorSFun* S) { return S->state.errorStatus; }
+void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text) { S->state.errorStatus = text; }
+void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status) { *status = S->state.simStatus; }
+void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status) {
+  S->state.simStatus = status;
+  ++S->state.simStatusSets;
+}
+SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S) { return S->state.simMode; }
+SolverMode ssGetSolverMode(SysObjAdaptorSFun* S) {
+  S->state.solverModeRead = true;
+  return S->state.solverMode;
+}
+unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S) { return S->state.variableStep ? 1 : 0; }
+const char* ssGetPath(SysObjAdaptorSFun* S) { return S->state.path.c_str(); }
+const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) { return S->state.className.c_str(); }
+
+}  // namespace sysobj
+
+namespace {
+thread_local std::string tCurrentMethod = "stepImpl";
+}
+
+const char* sysObjGetCurrentlyExecutingFcnName() { return tCurrentMethod.c_str(); }
+
+namespace kelvo::host {
+
+Port& Port::shape(std::vector<int> d) {
+  dims = std::move(d);
+  int w = dims.empty() ? 0 : 1;
+  for (int x : dims) {
+    if (x == -1) {
+      w = -1;
+      break;
+    }
+    w *= x;
+  }
+  width = w;
+  return *this;
+}
+
+Block::Block(std::string className, std::string path) : adaptor_(new sysobj::SysObjAdaptorSFun) {
+  adaptor_->state.className = std::move(className);
+  adaptor_->state.path = std::move(path);
+}
+
+Block::~Block() {
+  for (ostArray p : adaptor_->state.params) ArrayDeleter{}(p);
+  delete adaptor_;
+}
+
+BlockState& Block::state() { return adaptor_->state; }
+const BlockState& Block::state() const { return adaptor_->state; }
+
+Block& Block::input(Port p) {
+  state().inputs.push_back(std::move(p));
+  return *this;
+}
+Block& Block::output(Port p) {
+  state().outputs.push_back(std::move(p));
+  return *this;
+}
+Block& Block::param(ostArray value) {
+  state().params.push_back(value);
+  return *this;
+}
+
+void setCurrentMethod(std::string name) { tCurrentMethod = std::move(name); }
+
+MethodScope::MethodScope(std::string name) : previous_(tCurrentMethod) {
+  tCurrentMethod = std::move(name);
+}
+MethodScope::~MethodScope() { tCurrentMethod = previous_; }
+
+}  // namespace kelvo::host

@@ -1,0 +1,40 @@
+// Internals shared by the stand-in host's sources: the ledger hooks and the array object.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "kelvo_host/ledger.h"
+#include "matrix/ost_array.h"
+
+namespace kelvo::host::detail {
+
+// Records one acquisition of the kind; false when the failure plan says it must fail.
+bool acquire(Resource kind);
+// Acquisition that throws std::bad_alloc when it must fail.
+void acquireOrThrow(Resource kind);
+void release(Resource kind);
+
+// The concrete array behind ostArray_tag. Elements of cells and structures are owned.
+struct ArrayImpl final : ostArray_tag {
+  ArrayImpl(ostClassID cls, std::vector<std::size_t> dimensions, bool isComplex);
+  ~ArrayImpl();
+
+  ostClassID cls() const { return classId_; }
+  std::size_t count() const;
+  std::size_t elementSize() const;  // bytes of one real scalar
+
+  std::vector<std::size_t> dims;  // at least two entries
+  bool complex = false;
+  bool sparse = false;
+  std::vector<unsigned char> data;     // numeric, logical and character storage
+  std::vector<ostArray> elements;      // cell elements, or structure fields (element-major)
+  std::vector<std::string> fieldNames;  // structures
+};
+
+ArrayImpl* impl(ostArray_tag* a);
+const ArrayImpl* impl(const ostArray_tag* a);
+std::size_t classElementSize(ostClassID cls);
+
+}  // namespace kelvo::host::detail

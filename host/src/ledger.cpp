@@ -1,0 +1,96 @@
+#include <fmt/format.h>
+
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#include "host_internal.h"
+
+namespace kelvo::host {
+namespace {
+
+std::atomic<long> gCounts[4];
+
+int slot(Resource kind) {
+  switch (kind) {
+    case Resource::Allocation: return 0;
+    case Resource::Array: return 1;
+    case Resource::Text: return 2;
+    case Resource::Diagnostic: return 3;
+  }
+  return 0;
+}
+
+struct FailurePlan {
+  bool armed = false;
+  long k = 0;
+  FailMode mode = FailMode::Once;
+  unsigned kinds = 0;
+  long seen = 0;
+  long injected = 0;
+};
+std::mutex gPlanMutex;
+FailurePlan gPlan;
+
+}  // namespace
+
+std::string Outstanding::describe() const {
+  return fmt::format("{} allocation(s), {} array(s), {} text(s), {} diagnostic(s)", allocations,
+                     arrays, texts, diagnostics);
+}
+
+Outstanding outstanding() {
+  Outstanding o;
+  o.allocations = gCounts[0].load();
+  o.arrays = gCounts[1].load();
+  o.texts = gCounts[2].load();
+  o.diagnostics = gCounts[3].load();
+  return o;
+}
+
+void failAcquisition(long k, FailMode mode, unsigned kinds) {
+  std::lock_guard lock(gPlanMutex);
+  gPlan = FailurePlan{true, k, mode, kinds, 0, 0};
+}
+
+void clearFailurePlan() {
+  std::lock_guard lock(gPlanMutex);
+  gPlan = FailurePlan{};
+}
+
+long acquisitionsSinceArmed() {
+  std::lock_guard lock(gPlanMutex);
+  return gPlan.seen;
+}
+
+long injectedFailures() {
+  std::lock_guard lock(gPlanMutex);
+  return gPlan.injected;
+}
+
+namespace detail {
+
+bool acquire(Resource kind) {
+  {
+    std::lock_guard lock(gPlanMutex);
+    if (gPlan.armed && (gPlan.kinds & static_cast<unsigned>(kind)) != 0) {
+      ++gPlan.seen;
+      const bool fail = gPlan.mode == FailMode::Once ? gPlan.seen == gPlan.k : gPlan.seen >= gPlan.k;
+      if (fail) {
+        ++gPlan.injected;
+        return false;
+      }
+    }
+  }
+  ++gCounts[slot(kind)];
+  return true;
+}
+
+void acquireOrThrow(Resource kind) {
+  if (!acquire(kind)) throw std::bad_alloc();
+}
+
+void release(Resource kind) { --gCounts[slot(kind)]; }
+
+}  // namespace detail
+}  // namespace kelvo::host

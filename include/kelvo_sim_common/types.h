@@ -1,0 +1,11 @@
+// Types every family shares: the block handle and the product prefix.
+#pragma once
+
+#include "sysobj/adaptor.h"
+
+namespace KelvoSimCommon {
+
+// The host's adaptor object for one block; every block-related call takes a pointer to it first.
+using BlockAdaptor = sysobj::SysObjAdaptorSFun;
+
+}  // namespace KelvoSimCommon

@@ -1,0 +1,3 @@
+list(APPEND KSC_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
+)

@@ -1,0 +1,97 @@
+// The stand-in host's own behaviour that the library's tests rely on.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "host_test.h"
+#include "ut/utility.h"
+
+namespace {
+
+namespace api = matrix::detail::noninlined::ost_array_api;
+using kelvo::host::ArrayPtr;
+using kelvo::test::HostTest;
+
+class HostKitTest : public HostTest {};
+
+TEST_F(HostKitTest, BuildersGiveClassShapeAndValues) {
+  ArrayPtr d(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
+  EXPECT_EQ(api::ostGetClassID(d.get()), ostDOUBLE_CLASS);
+  EXPECT_EQ(api::ostGetM(d.get()), 2u);
+  EXPECT_EQ(api::ostGetN(d.get()), 1u);
+  EXPECT_DOUBLE_EQ(api::ostGetScalar(d.get()), 2.5);
+
+  ArrayPtr c(kelvo::host::makeComplexDouble({1, 2}, {-1, -2}));
+  EXPECT_TRUE(api::ostIsComplex(c.get()));
+  const double* z = static_cast<const double*>(api::ostGetData(c.get()));
+  EXPECT_EQ(z[1], -1);  // interleaved (re, im)
+  EXPECT_EQ(z[2], 2);
+
+  ArrayPtr i8(kelvo::host::makeNumeric(ostINT8_CLASS, {300, -300, 1.6}));
+  const auto* v = static_cast<const signed char*>(api::ostGetData(i8.get()));
+  EXPECT_EQ(v[0], 127);
+  EXPECT_EQ(v[1], -128);
+  EXPECT_EQ(v[2], 2);
+
+  ArrayPtr e(kelvo::host::makeEmpty(ostDOUBLE_CLASS, {5, 0}));
+  EXPECT_TRUE(api::ostIsEmpty(e.get()));
+  ArrayPtr nd(kelvo::host::makeNumeric(ostUINT16_CLASS, std::vector<double>(24, 1), {2, 3, 4}));
+  EXPECT_EQ(api::ostGetNumberOfDimensions(nd.get()), 3u);
+  EXPECT_EQ(api::ostGetN(nd.get()), 12u);
+  ArrayPtr s(kelvo::host::makeSparse(kelvo::host::makeDouble({1})));
+  EXPECT_TRUE(api::ostIsSparse(s.get()));
+  EXPECT_FALSE(api::ostIsNumeric(ArrayPtr(kelvo::host::makeLogical({true})).get()));
+}
+
+TEST_F(HostKitTest, TextsRoundTripAndJoinTheLedger) {
+  ArrayPtr str(api::ostCreateString("Gain \xC3\xA9"));
+  char* text = api::ostArrayToString(str.get());
+  EXPECT_STREQ(text, "Gain \xC3\xA9");
+  EXPECT_EQ(kelvo::host::outstanding().texts, 1);
+  api::ostFree(text);
+  EXPECT_EQ(api::ostArrayToString(ArrayPtr(kelvo::host::makeDouble({1})).get()), nullptr);
+}
+
+TEST_F(HostKitTest, CellsAndStructuresOwnTheirElements) {
+  const long before = kelvo::host::outstanding().arrays;
+  {
+    ArrayPtr cell(kelvo::host::makeCell({kelvo::host::makeChar("a"), kelvo::host::makeDouble({1})}));
+    ArrayPtr st(kelvo::host::makeStruct({{"x", kelvo::host::makeDouble({2})}}));
+    EXPECT_EQ(kelvo::host::outstanding().arrays, before + 5);
+    EXPECT_STREQ(api::ostGetFieldNameByNumber(st.get(), 0), "x");
+  }
+  EXPECT_EQ(kelvo::host::outstanding().arrays, before);
+}
+
+TEST_F(HostKitTest, FailurePlanFailsTheKthAcquisition) {
+  kelvo::host::failAcquisition(2, kelvo::host::FailMode::Once);
+  void* a = utMalloc(8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(utMalloc(8), nullptr);
+  void* c = utMalloc(8);
+  EXPECT_NE(c, nullptr);
+  EXPECT_EQ(kelvo::host::injectedFailures(), 1);
+
+  kelvo::host::failAcquisition(1, kelvo::host::FailMode::FromNthOn);
+  EXPECT_THROW(api::ostCreateString("x"), std::bad_alloc);
+  EXPECT_EQ(utMalloc(1), nullptr);
+  kelvo::host::clearFailurePlan();
+  utFree(a);
+  utFree(c);
+}
+
+TEST_F(HostKitTest, OstrelFunctionsRunByName) {
+  kelvo::host::registerOstrelFunction("twice", [](int, ostArray* plhs, int, ostArray* prhs) {
+    plhs[0] = kelvo::host::makeDouble({2 * api::ostGetScalar(prhs[0])});
+    return 0;
+  });
+  ArrayPtr in(kelvo::host::makeDouble({21}));
+  ostArray inputs[] = {in.get()};
+  ostArray out = nullptr;
+  EXPECT_EQ(ostxCallOstrel(1, &out, 1, inputs, "twice"), 0);
+  EXPECT_DOUBLE_EQ(api::ostGetScalar(ArrayPtr(out).get()), 42);
+  EXPECT_NE(ostxCallOstrel(1, &out, 1, inputs, "missing"), 0);
+}
+
+}  // namespace
