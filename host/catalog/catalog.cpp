@@ -20,6 +20,13 @@ struct Entry {
 constexpr Entry kEntries[] = {
 #define KSC_TEXT(catalog, key, text) {catalog, key, text},
 #include "frame.inc"
+#include "ports.inc"
+#include "datatypes.inc"
+#include "fixpt.inc"
+#include "params.inc"
+#include "fragments.inc"
+#include "exchange.inc"
+#include "eventport.inc"
 #undef KSC_TEXT
 };
 

@@ -63,6 +63,12 @@ struct BlockState {
   std::vector<int> inputSampleTimeReads;
   std::vector<int> outputSampleTimeReads;
   int dimensionInfoSets = 0;  // calls of ssSetInputPortDimensionInfo
+
+  // --- data types and fixed point ---
+
+  // --- run-time parameters ---
+
+  // --- code generation and hardware ---
 };
 
 class Block {
