@@ -14,4 +14,6 @@ for preset in ci clang asan; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+echo "=== installed package ==="
+bash scripts/check-package.sh build/ci
 echo "All test runs passed."

@@ -1,0 +1,34 @@
+# Installation: the library, the stand-in host and its test kit, headers, a CMake package
+# (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and kelvo::host) and a pkg-config file.
+include(CMakePackageConfigHelpers)
+
+set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
+
+set_target_properties(kelvo_sim_common PROPERTIES EXPORT_NAME sim_common)
+set_target_properties(kelvo_host PROPERTIES EXPORT_NAME host)
+
+install(TARGETS kelvo_sim_common kelvo_host EXPORT kelvo_sim_common_targets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kelvo_sim_common DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/messages/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_sim_common/messages FILES_MATCHING PATTERN "*.def")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api)
+
+install(EXPORT kelvo_sim_common_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAKE_DIR}
+  FILE kelvo_sim_common_targets.cmake)
+
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_commonConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake INSTALL_DESTINATION ${KSC_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvo_sim_commonConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake
+              ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfigVersion.cmake
+        DESTINATION ${KSC_CMAKE_DIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_common.pc.in
+  ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
