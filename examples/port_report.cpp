@@ -12,15 +12,17 @@ using kelvo::host::Port;
 namespace {
 
 void describePort(ksc::BlockAdaptor* S, const char* side, int port, bool input) {
-  auto ask = [&](unsigned char (*in)(ksc::BlockAdaptor*, int), unsigned char (*out)(ksc::BlockAdaptor*, int)) {
+  auto ask = [&](unsigned char (*in)(ksc::BlockAdaptor*, int),
+                 unsigned char (*out)(ksc::BlockAdaptor*, int)) {
     return (input ? in : out)(S, port) ? "yes" : "no";
   };
-  std::printf("%s %d: complex %s, scalar %s, vector %s, full matrix %s, frame-based %s, sample-based %s\n",
-              side, port, ask(ksc::isInputComplex, ksc::isOutputComplex),
-              ask(ksc::isInputScalar, ksc::isOutputScalar), ask(ksc::isInputVector, ksc::isOutputVector),
-              ask(ksc::isInputFullMatrix, ksc::isOutputFullMatrix),
-              ask(ksc::isInputFrameBased, ksc::isOutputFrameBased),
-              ask(ksc::isInputSampleBased, ksc::isOutputSampleBased));
+  std::printf(
+      "%s %d: complex %s, scalar %s, vector %s, full matrix %s, frame-based %s, sample-based %s\n",
+      side, port, ask(ksc::isInputComplex, ksc::isOutputComplex),
+      ask(ksc::isInputScalar, ksc::isOutputScalar), ask(ksc::isInputVector, ksc::isOutputVector),
+      ask(ksc::isInputFullMatrix, ksc::isOutputFullMatrix),
+      ask(ksc::isInputFrameBased, ksc::isOutputFrameBased),
+      ask(ksc::isInputSampleBased, ksc::isOutputSampleBased));
 }
 
 }  // namespace
@@ -40,6 +42,7 @@ int main() {
   kelvo::host::MethodScope method("setupImpl");
   const auto raised = kelvo::host::captureRaised(
       [&] { ksc::dspError(block, dspshared::system::memoryAllocationFailed()); });
-  if (raised) std::printf("diagnostic [%s]: %s\n", raised->identifier.c_str(), raised->text.c_str());
+  if (raised)
+    std::printf("diagnostic [%s]: %s\n", raised->identifier.c_str(), raised->text.c_str());
   return 0;
 }

@@ -19,14 +19,14 @@ struct Entry {
 
 constexpr Entry kEntries[] = {
 #define KSC_TEXT(catalog, key, text) {catalog, key, text},
-#include "frame.inc"
-#include "ports.inc"
 #include "datatypes.inc"
-#include "fixpt.inc"
-#include "params.inc"
-#include "fragments.inc"
-#include "exchange.inc"
 #include "eventport.inc"
+#include "exchange.inc"
+#include "fixpt.inc"
+#include "fragments.inc"
+#include "frame.inc"
+#include "params.inc"
+#include "ports.inc"
 #undef KSC_TEXT
 };
 

@@ -15,9 +15,12 @@ brsvDiagnosticImpl* brsvCreateDiagnosticFromMessageID(const resource_core::BaseM
 void brsvDestroyDiagnostic(brsvDiagnosticImpl* diag) noexcept;
 // Takes the diagnostic over (the pointer is nulled) and raises it as a host exception carrying the
 // identifier text. Never returns.
-[[noreturn]] void brsvThrowIExceptionFromDiagnostic(brsvDiagnosticImpl*& diag, const char* identifier);
+[[noreturn]] void brsvThrowIExceptionFromDiagnostic(brsvDiagnosticImpl*& diag,
+                                                    const char* identifier);
 // Takes the diagnostic over (the pointer is nulled) and reports it as a warning.
 void brsvReportAsWarning(brsvDiagnosticImpl*& diag);
 // Rendered text of a message record. The flag selects the user's language; the library passes true.
-std::string brsvGetMessageFromMessageIDAsStdString(const resource_core::BaseMsgID& msg, bool localized);
-std::u16string brsvGetMessageFromMessageIDAsUString(const resource_core::BaseMsgID& msg, bool localized);
+std::string brsvGetMessageFromMessageIDAsStdString(const resource_core::BaseMsgID& msg,
+                                                   bool localized);
+std::u16string brsvGetMessageFromMessageIDAsUString(const resource_core::BaseMsgID& msg,
+                                                    bool localized);

@@ -19,19 +19,28 @@ namespace kelvo::host::detail {
 
 std::size_t classElementSize(ostClassID cls) {
   switch (cls) {
-    case ostLOGICAL_CLASS: return 1;
-    case ostCHAR_CLASS: return 2;
-    case ostDOUBLE_CLASS: return 8;
-    case ostSINGLE_CLASS: return 4;
+    case ostLOGICAL_CLASS:
+      return 1;
+    case ostCHAR_CLASS:
+      return 2;
+    case ostDOUBLE_CLASS:
+      return 8;
+    case ostSINGLE_CLASS:
+      return 4;
     case ostINT8_CLASS:
-    case ostUINT8_CLASS: return 1;
+    case ostUINT8_CLASS:
+      return 1;
     case ostINT16_CLASS:
-    case ostUINT16_CLASS: return 2;
+    case ostUINT16_CLASS:
+      return 2;
     case ostINT32_CLASS:
-    case ostUINT32_CLASS: return 4;
+    case ostUINT32_CLASS:
+      return 4;
     case ostINT64_CLASS:
-    case ostUINT64_CLASS: return 8;
-    default: return 0;
+    case ostUINT64_CLASS:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -129,19 +138,32 @@ double ostGetScalar(const ostArray_tag* a) {
     return static_cast<double>(v);
   };
   switch (i->cls()) {
-    case ostDOUBLE_CLASS: return load(double{});
-    case ostSINGLE_CLASS: return load(float{});
-    case ostINT8_CLASS: return load(std::int8_t{});
-    case ostUINT8_CLASS: return load(std::uint8_t{});
-    case ostLOGICAL_CLASS: return load(std::uint8_t{});
-    case ostINT16_CLASS: return load(std::int16_t{});
-    case ostUINT16_CLASS: return load(std::uint16_t{});
-    case ostCHAR_CLASS: return load(char16_t{});
-    case ostINT32_CLASS: return load(std::int32_t{});
-    case ostUINT32_CLASS: return load(std::uint32_t{});
-    case ostINT64_CLASS: return load(std::int64_t{});
-    case ostUINT64_CLASS: return load(std::uint64_t{});
-    default: return 0.0;
+    case ostDOUBLE_CLASS:
+      return load(double{});
+    case ostSINGLE_CLASS:
+      return load(float{});
+    case ostINT8_CLASS:
+      return load(std::int8_t{});
+    case ostUINT8_CLASS:
+      return load(std::uint8_t{});
+    case ostLOGICAL_CLASS:
+      return load(std::uint8_t{});
+    case ostINT16_CLASS:
+      return load(std::int16_t{});
+    case ostUINT16_CLASS:
+      return load(std::uint16_t{});
+    case ostCHAR_CLASS:
+      return load(char16_t{});
+    case ostINT32_CLASS:
+      return load(std::int32_t{});
+    case ostUINT32_CLASS:
+      return load(std::uint32_t{});
+    case ostINT64_CLASS:
+      return load(std::int64_t{});
+    case ostUINT64_CLASS:
+      return load(std::uint64_t{});
+    default:
+      return 0.0;
   }
 }
 
@@ -197,14 +219,15 @@ ostArray ostCreateString(const char* text) {
   const std::string narrow = text == nullptr ? std::string() : std::string(text);
   std::u16string wide;
   utf8::utf8to16(narrow.begin(), narrow.end(), std::back_inserter(wide));
-  ArrayImpl* a = kelvo::host::detail::createArray(ostCHAR_CLASS, {wide.empty() ? 0u : 1u, wide.size()}, false);
+  ArrayImpl* a =
+      kelvo::host::detail::createArray(ostCHAR_CLASS, {wide.empty() ? 0u : 1u, wide.size()}, false);
   if (!wide.empty()) std::memcpy(a->data.data(), wide.data(), wide.size() * sizeof(char16_t));
   return a;
 }
 
 ostArray ostCreateCellArray(std::size_t ndims, const std::size_t* dims) {
-  return kelvo::host::detail::createArray(ostCELL_CLASS, std::vector<std::size_t>(dims, dims + ndims),
-                                          false);
+  return kelvo::host::detail::createArray(ostCELL_CLASS,
+                                          std::vector<std::size_t>(dims, dims + ndims), false);
 }
 
 void ostSetCell(ostArray cell, std::size_t i, ostArray value) {
@@ -235,7 +258,8 @@ void ostSetFieldByNumber(ostArray s, std::size_t i, int field, ostArray value) {
 
 ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims, ostClassID cls,
                                bool complex) {
-  return kelvo::host::detail::createArray(cls, std::vector<std::size_t>(dims, dims + ndims), complex);
+  return kelvo::host::detail::createArray(cls, std::vector<std::size_t>(dims, dims + ndims),
+                                          complex);
 }
 
 void ostDestroyArray(ostArray a) {
@@ -266,8 +290,10 @@ T saturate(double v) {
   } else {
     if (std::isnan(v)) return T{0};
     const double r = std::nearbyint(v);
-    if (r <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (r >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (r <= static_cast<double>(std::numeric_limits<T>::min()))
+      return std::numeric_limits<T>::min();
+    if (r >= static_cast<double>(std::numeric_limits<T>::max()))
+      return std::numeric_limits<T>::max();
     return static_cast<T>(r);
   }
 }
@@ -280,19 +306,40 @@ void store(ArrayImpl* a, std::size_t scalarIndex, double v) {
 
 void storeAs(ArrayImpl* a, std::size_t scalarIndex, double v) {
   switch (a->cls()) {
-    case ostDOUBLE_CLASS: store<double>(a, scalarIndex, v); break;
-    case ostSINGLE_CLASS: store<float>(a, scalarIndex, v); break;
-    case ostINT8_CLASS: store<std::int8_t>(a, scalarIndex, v); break;
+    case ostDOUBLE_CLASS:
+      store<double>(a, scalarIndex, v);
+      break;
+    case ostSINGLE_CLASS:
+      store<float>(a, scalarIndex, v);
+      break;
+    case ostINT8_CLASS:
+      store<std::int8_t>(a, scalarIndex, v);
+      break;
     case ostUINT8_CLASS:
-    case ostLOGICAL_CLASS: store<std::uint8_t>(a, scalarIndex, v); break;
-    case ostINT16_CLASS: store<std::int16_t>(a, scalarIndex, v); break;
+    case ostLOGICAL_CLASS:
+      store<std::uint8_t>(a, scalarIndex, v);
+      break;
+    case ostINT16_CLASS:
+      store<std::int16_t>(a, scalarIndex, v);
+      break;
     case ostUINT16_CLASS:
-    case ostCHAR_CLASS: store<std::uint16_t>(a, scalarIndex, v); break;
-    case ostINT32_CLASS: store<std::int32_t>(a, scalarIndex, v); break;
-    case ostUINT32_CLASS: store<std::uint32_t>(a, scalarIndex, v); break;
-    case ostINT64_CLASS: store<std::int64_t>(a, scalarIndex, v); break;
-    case ostUINT64_CLASS: store<std::uint64_t>(a, scalarIndex, v); break;
-    default: throw std::invalid_argument("makeNumeric: not a numeric or logical class");
+    case ostCHAR_CLASS:
+      store<std::uint16_t>(a, scalarIndex, v);
+      break;
+    case ostINT32_CLASS:
+      store<std::int32_t>(a, scalarIndex, v);
+      break;
+    case ostUINT32_CLASS:
+      store<std::uint32_t>(a, scalarIndex, v);
+      break;
+    case ostINT64_CLASS:
+      store<std::int64_t>(a, scalarIndex, v);
+      break;
+    case ostUINT64_CLASS:
+      store<std::uint64_t>(a, scalarIndex, v);
+      break;
+    default:
+      throw std::invalid_argument("makeNumeric: not a numeric or logical class");
   }
 }
 

@@ -41,7 +41,9 @@ int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
   return 1;
 }
 
-int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) { return inPort(S, port).complexity; }
+int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
+  return inPort(S, port).complexity;
+}
 int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
   return outPort(S, port).complexity;
 }
@@ -62,7 +64,9 @@ int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
 int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
   return static_cast<int>(outPort(S, port).dims.size());
 }
-int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) { return inPort(S, port).dims.data(); }
+int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
+  return inPort(S, port).dims.data();
+}
 int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
   return outPort(S, port).dims.data();
 }
@@ -90,7 +94,9 @@ double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
 }
 
 int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.params.size()); }
-void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) { S->state.expectedParamCount = expected; }
+void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) {
+  S->state.expectedParamCount = expected;
+}
 ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= S->state.params.size()) return nullptr;
   return S->state.params[static_cast<std::size_t>(index)];

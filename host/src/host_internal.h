@@ -28,8 +28,8 @@ struct ArrayImpl final : ostArray_tag {
   std::vector<std::size_t> dims;  // at least two entries
   bool complex = false;
   bool sparse = false;
-  std::vector<unsigned char> data;     // numeric, logical and character storage
-  std::vector<ostArray> elements;      // cell elements, or structure fields (element-major)
+  std::vector<unsigned char> data;      // numeric, logical and character storage
+  std::vector<ostArray> elements;       // cell elements, or structure fields (element-major)
   std::vector<std::string> fieldNames;  // structures
 };
 

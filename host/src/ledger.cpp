@@ -13,10 +13,14 @@ std::atomic<long> gCounts[4];
 
 int slot(Resource kind) {
   switch (kind) {
-    case Resource::Allocation: return 0;
-    case Resource::Array: return 1;
-    case Resource::Text: return 2;
-    case Resource::Diagnostic: return 3;
+    case Resource::Allocation:
+      return 0;
+    case Resource::Array:
+      return 1;
+    case Resource::Text:
+      return 2;
+    case Resource::Diagnostic:
+      return 3;
   }
   return 0;
 }
@@ -75,7 +79,8 @@ bool acquire(Resource kind) {
     std::lock_guard lock(gPlanMutex);
     if (gPlan.armed && (gPlan.kinds & static_cast<unsigned>(kind)) != 0) {
       ++gPlan.seen;
-      const bool fail = gPlan.mode == FailMode::Once ? gPlan.seen == gPlan.k : gPlan.seen >= gPlan.k;
+      const bool fail =
+          gPlan.mode == FailMode::Once ? gPlan.seen == gPlan.k : gPlan.seen >= gPlan.k;
       if (fail) {
         ++gPlan.injected;
         return false;

@@ -71,7 +71,8 @@ std::string renderMessage(const resource_core::BaseMsgID& msg) {
   try {
     return fmt::vformat(text, store);
   } catch (const fmt::format_error&) {
-    return fmt::format("<catalog text of {}:{} does not fit its arguments>", msg.catalog(), msg.key());
+    return fmt::format("<catalog text of {}:{} does not fit its arguments>", msg.catalog(),
+                       msg.key());
   }
 }
 
@@ -215,7 +216,8 @@ void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...) {
   va_start(args, format);
   std::string text = vformatText(format, args);
   va_end(args);
-  kelvo::host::recordWarning({identifier == nullptr ? "" : identifier, std::move(text), std::nullopt});
+  kelvo::host::recordWarning(
+      {identifier == nullptr ? "" : identifier, std::move(text), std::nullopt});
 }
 
 void ostxWarnMsgTxt(const char* format, ...) {

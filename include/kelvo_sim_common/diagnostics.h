@@ -1,6 +1,6 @@
 // Diagnostics: how the library reports failures and warnings. Every failure is a message identifier
-// (catalog, key, arguments; see messages.h) that dspError turns into a host diagnostic attributed to
-// the block's System object class and running method. The host's catalog supplies the text.
+// (catalog, key, arguments; see messages.h) that dspError turns into a host diagnostic attributed
+// to the block's System object class and running method. The host's catalog supplies the text.
 #pragma once
 
 #include <exception>
@@ -17,7 +17,8 @@ namespace KelvoSimCommon {
 // Raises `msg` as a host exception for block S; never returns. First resets the block's simulation
 // status to 0 unless it is 3. The exception's identifier is "Class/method", or "Class" alone while
 // the host runs "parenReference" or "__base_function".
-[[noreturn]] KSC_API void dspError(sysobj::SysObjAdaptorSFun* S, const resource_core::BaseMsgID& msg);
+[[noreturn]] KSC_API void dspError(sysobj::SysObjAdaptorSFun* S,
+                                   const resource_core::BaseMsgID& msg);
 
 // Reports `msg` as a host warning and returns; the simulation status is not touched.
 KSC_API void dspWarning(const resource_core::BaseMsgID& msg);

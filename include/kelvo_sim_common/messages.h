@@ -63,20 +63,20 @@ class Message : public resource_core::BaseMsgID {
 
 }  // namespace KelvoSimCommon::msg
 
-#define KSC_MESSAGE(ns1, ns2, KEY, ...)                                                          \
-  namespace ns1::ns2 {                                                                           \
-  namespace ksc_message_detail {                                                                 \
-  using namespace ::KelvoSimCommon::msg::kinds;                                                  \
-  struct KEY##_traits {                                                                          \
-    static constexpr const char* catalog = #ns1 ":" #ns2;                                        \
-    static constexpr const char* key = #KEY;                                                     \
-  };                                                                                             \
-  using KEY##_base = ::KelvoSimCommon::msg::Message<KEY##_traits __VA_OPT__(, ) __VA_ARGS__>;    \
-  }                                                                                              \
-  class KEY : public ksc_message_detail::KEY##_base {                                            \
-   public:                                                                                       \
-    using ksc_message_detail::KEY##_base::Message;                                               \
-  };                                                                                             \
+#define KSC_MESSAGE(ns1, ns2, KEY, ...)                                                       \
+  namespace ns1::ns2 {                                                                        \
+  namespace ksc_message_detail {                                                              \
+  using namespace ::KelvoSimCommon::msg::kinds;                                               \
+  struct KEY##_traits {                                                                       \
+    static constexpr const char* catalog = #ns1 ":" #ns2;                                     \
+    static constexpr const char* key = #KEY;                                                  \
+  };                                                                                          \
+  using KEY##_base = ::KelvoSimCommon::msg::Message<KEY##_traits __VA_OPT__(, ) __VA_ARGS__>; \
+  }                                                                                           \
+  class KEY : public ksc_message_detail::KEY##_base {                                         \
+   public:                                                                                    \
+    using ksc_message_detail::KEY##_base::Message;                                            \
+  };                                                                                          \
   }
 #include "kelvo_sim_common/messages/all.def"
 #undef KSC_MESSAGE

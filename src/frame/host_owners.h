@@ -11,7 +11,9 @@
 namespace KelvoSimCommon::detail {
 
 struct HostArrayDeleter {
-  void operator()(ostArray a) const { matrix::detail::noninlined::ost_array_api::ostDestroyArray(a); }
+  void operator()(ostArray a) const {
+    matrix::detail::noninlined::ost_array_api::ostDestroyArray(a);
+  }
 };
 using HostArray = std::unique_ptr<ostArray_tag, HostArrayDeleter>;
 

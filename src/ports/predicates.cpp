@@ -35,14 +35,14 @@ bool sampleBased(const PortSide& side, BlockAdaptor* S, int port) {
 }  // namespace
 
 // Each rule is one expression over a port side; the macro defines the input and output forms.
-#define KSC_PORT_PREDICATE(Name, expr)                                                \
-  unsigned char isInput##Name(BlockAdaptor* S, int port) {                               \
-    [[maybe_unused]] const PortSide& side = detail::kInputSide;                       \
-    return (expr) ? 1 : 0;                                                            \
-  }                                                                                   \
-  unsigned char isOutput##Name(BlockAdaptor* S, int port) {                              \
-    [[maybe_unused]] const PortSide& side = detail::kOutputSide;                      \
-    return (expr) ? 1 : 0;                                                            \
+#define KSC_PORT_PREDICATE(Name, expr)                           \
+  unsigned char isInput##Name(BlockAdaptor* S, int port) {       \
+    [[maybe_unused]] const PortSide& side = detail::kInputSide;  \
+    return (expr) ? 1 : 0;                                       \
+  }                                                              \
+  unsigned char isOutput##Name(BlockAdaptor* S, int port) {      \
+    [[maybe_unused]] const PortSide& side = detail::kOutputSide; \
+    return (expr) ? 1 : 0;                                       \
   }
 
 KSC_PORT_PREDICATE(Complex, side.complexity(S, port) == 1)

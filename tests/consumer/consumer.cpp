@@ -10,6 +10,7 @@ int main() {
   const bool frames = KelvoSimCommon::isInputFrameBased(block, 0) == 1;
   const auto raised = kelvo::host::captureRaised(
       [&] { KelvoSimCommon::dspError(block, dspshared::system::memoryAllocationFailed()); });
-  std::printf("frame-based: %s; raised: %s\n", frames ? "yes" : "no", raised ? raised->key().c_str() : "none");
+  std::printf("frame-based: %s; raised: %s\n", frames ? "yes" : "no",
+              raised ? raised->key().c_str() : "none");
   return frames && raised && raised->key() == "memoryAllocationFailed" ? 0 : 1;
 }

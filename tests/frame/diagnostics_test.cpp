@@ -34,8 +34,8 @@ TEST_F(DiagnosticsTest, ErrorIdentifierNamesClassAndMethod) {
     SCOPED_TRACE(c.method);
     Block b("FirFilter", "model/FIR");
     kelvo::host::MethodScope method(c.method);
-    const auto r = kelvo::test::raisedBy(
-        [&] { dspError(b, dspshared::system::memoryAllocationFailed()); });
+    const auto r =
+        kelvo::test::raisedBy([&] { dspError(b, dspshared::system::memoryAllocationFailed()); });
     EXPECT_EQ(r.identifier, c.identifier);
     EXPECT_EQ(r.catalog(), "dspshared:system");
     EXPECT_EQ(r.key(), "memoryAllocationFailed");
@@ -68,7 +68,8 @@ TEST_F(DiagnosticsTest, ErrorResetsSimulationStatusUnlessTerminating) {
 
 TEST_F(DiagnosticsTest, ErrorReleasesTheDiagnosticWhenTheHostRunsOutOfMemory) {
   Block b;
-  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once, unsigned(kelvo::host::Resource::Diagnostic));
+  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once,
+                               unsigned(kelvo::host::Resource::Diagnostic));
   EXPECT_THROW(dspError(b, dspshared::system::memoryAllocationFailed()), std::bad_alloc);
   EXPECT_EQ(kelvo::host::injectedFailures(), 1);
 }
@@ -113,7 +114,8 @@ struct NumericTraits {
   static constexpr const char* catalog = "dspshared:system";
   static constexpr const char* key = "testNumeric";
 };
-using NumericMessage = msg::Message<NumericTraits, msg::ArgKind::I64, msg::ArgKind::STR, msg::ArgKind::U16>;
+using NumericMessage =
+    msg::Message<NumericTraits, msg::ArgKind::I64, msg::ArgKind::STR, msg::ArgKind::U16>;
 
 TEST_F(DiagnosticsTest, MessageClassesStoreArgumentsInOrder) {
   const NumericMessage m(-1, "prompt", u"fragment");
@@ -153,9 +155,8 @@ TEST_F(DiagnosticsTest, MessageExceptionIsCatchableAsEveryBase) {
 }
 
 TEST_F(DiagnosticsTest, LegacyHookSeesTheExceptionFirst) {
-  const auto r = kelvo::test::raisedBy([] {
-    detail::raiseMessageException(dspshared::system::errorInDspModifyBuildInfo(), true);
-  });
+  const auto r = kelvo::test::raisedBy(
+      [] { detail::raiseMessageException(dspshared::system::errorInDspModifyBuildInfo(), true); });
   EXPECT_TRUE(r.direct);
   EXPECT_EQ(r.key(), "errorInDspModifyBuildInfo");
   EXPECT_EQ(kelvo::host::legacyErrorHookCalls(), 1);

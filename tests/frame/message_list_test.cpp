@@ -18,7 +18,8 @@ std::set<int> placeholders(const std::string& text) {
     if (text[i] != '{') continue;
     std::size_t j = i + 1;
     while (j < text.size() && text[j] >= '0' && text[j] <= '9') ++j;
-    if (j > i + 1 && j < text.size() && text[j] == '}') used.insert(std::stoi(text.substr(i + 1, j - i - 1)));
+    if (j > i + 1 && j < text.size() && text[j] == '}')
+      used.insert(std::stoi(text.substr(i + 1, j - i - 1)));
   }
   return used;
 }
@@ -32,7 +33,8 @@ TEST(MessageList, EveryKeyHasACatalogTextWithMatchingPlaceholders) {
     ASSERT_TRUE(text.has_value()) << "no catalog text";
     const std::set<int> used = placeholders(*text);
     EXPECT_EQ(used.size(), m.arity) << *text;
-    for (int i = 0; i < static_cast<int>(m.arity); ++i) EXPECT_TRUE(used.count(i)) << "{" << i << "} unused";
+    for (int i = 0; i < static_cast<int>(m.arity); ++i)
+      EXPECT_TRUE(used.count(i)) << "{" << i << "} unused";
     EXPECT_EQ(text->find("{}"), std::string::npos) << "automatic placeholders are not allowed";
   }
 }

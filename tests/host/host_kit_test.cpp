@@ -56,7 +56,8 @@ TEST_F(HostKitTest, TextsRoundTripAndJoinTheLedger) {
 TEST_F(HostKitTest, CellsAndStructuresOwnTheirElements) {
   const long before = kelvo::host::outstanding().arrays;
   {
-    ArrayPtr cell(kelvo::host::makeCell({kelvo::host::makeChar("a"), kelvo::host::makeDouble({1})}));
+    ArrayPtr cell(
+        kelvo::host::makeCell({kelvo::host::makeChar("a"), kelvo::host::makeDouble({1})}));
     ArrayPtr st(kelvo::host::makeStruct({{"x", kelvo::host::makeDouble({2})}}));
     EXPECT_EQ(kelvo::host::outstanding().arrays, before + 5);
     EXPECT_STREQ(api::ostGetFieldNameByNumber(st.get(), 0), "x");

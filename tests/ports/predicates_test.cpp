@@ -84,11 +84,13 @@ TEST_F(PortPredicatesTest, AttributeValuePredicatesMatchExactlyOneValue) {
     PredicatePair forValue[3];  // for the values 1, 0, -1
   };
   const Family families[] = {
-      {"complexity", &Port::complexity,
+      {"complexity",
+       &Port::complexity,
        {{"Complex", isInputComplex, isOutputComplex},
         {"Real", isInputReal, isOutputReal},
         {"ComplexInherited", isInputComplexInherited, isOutputComplexInherited}}},
-      {"frame", &Port::frame,
+      {"frame",
+       &Port::frame,
        {{"FrameDataOn", isInputFrameDataOn, isOutputFrameDataOn},
         {"FrameDataOff", isInputFrameDataOff, isOutputFrameDataOff},
         {"FrameDataInherited", isInputFrameDataInherited, isOutputFrameDataInherited}}},
@@ -125,7 +127,7 @@ TEST_F(PortPredicatesTest, DimensionsKnownLooksForMinusOneOnly) {
     bool known;
   };
   const Case cases[] = {
-      {{-1, 1}, false}, {{1, -1}, false}, {{0, 3}, true},   {{4, 2, -1}, false},
+      {{-1, 1}, false}, {{1, -1}, false}, {{0, 3}, true}, {{4, 2, -1}, false},
       {{-2, 3}, true},  {{5}, true},      {{}, true},
   };
   for (const Case& c : cases) {

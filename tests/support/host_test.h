@@ -55,10 +55,10 @@ std::string describe(const Raised& r);
 }  // namespace kelvo::test
 
 // Expects `stmt` to raise catalog "dspshared:system" key `key` with exactly the arguments given.
-#define EXPECT_RAISES(stmt, expectedKey, ...)                                              \
-  do {                                                                                     \
-    const ::kelvo::host::Raised ksc_r = ::kelvo::test::raisedBy([&] { stmt; });            \
-    EXPECT_EQ(ksc_r.key(), expectedKey) << ::kelvo::test::describe(ksc_r);                 \
-    EXPECT_EQ(ksc_r.msg.arguments(), ::kelvo::test::Args(__VA_ARGS__))                     \
-        << ::kelvo::test::describe(ksc_r);                                                 \
+#define EXPECT_RAISES(stmt, expectedKey, ...)                                   \
+  do {                                                                          \
+    const ::kelvo::host::Raised ksc_r = ::kelvo::test::raisedBy([&] { stmt; }); \
+    EXPECT_EQ(ksc_r.key(), expectedKey) << ::kelvo::test::describe(ksc_r);      \
+    EXPECT_EQ(ksc_r.msg.arguments(), ::kelvo::test::Args(__VA_ARGS__))          \
+        << ::kelvo::test::describe(ksc_r);                                      \
   } while (0)

@@ -31,7 +31,8 @@ ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims = {});
 ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims = {});
 ostArray makeLogical(const std::vector<bool>& values, Dims dims = {});
 ostArray makeChar(const std::string& text);
-// An array of the class with the given dimensions (some of them 0), e.g. makeEmpty(ostDOUBLE_CLASS, {5, 0}).
+// An array of the class with the given dimensions (some of them 0), e.g. makeEmpty(ostDOUBLE_CLASS,
+// {5, 0}).
 ostArray makeEmpty(ostClassID cls, Dims dims);
 // Cell array holding the given elements (taken over), 1 by n unless dims are given.
 ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});

@@ -25,15 +25,35 @@ struct Port {
   int frame = 0;
   double sampleTime = -1.0;
 
-  Port& type(int id) { dataType = id; return *this; }
-  Port& complex(int c) { complexity = c; return *this; }
+  Port& type(int id) {
+    dataType = id;
+    return *this;
+  }
+  Port& complex(int c) {
+    complexity = c;
+    return *this;
+  }
   // Sets the dimensions and the width they imply (-1 when any dimension is -1).
   Port& shape(std::vector<int> d);
-  Port& setWidth(int w) { width = w; return *this; }
-  Port& frames(int f) { frame = f; return *this; }
-  Port& ts(double t) { sampleTime = t; return *this; }
+  Port& setWidth(int w) {
+    width = w;
+    return *this;
+  }
+  Port& frames(int f) {
+    frame = f;
+    return *this;
+  }
+  Port& ts(double t) {
+    sampleTime = t;
+    return *this;
+  }
   // A port whose data type, width and dimensions are all still open.
-  Port& dynamic() { dataType = -1; dims = {-1}; width = -1; return *this; }
+  Port& dynamic() {
+    dataType = -1;
+    dims = {-1};
+    width = -1;
+    return *this;
+  }
 };
 
 // Everything the host knows about one block. Tests may read and change any field directly.

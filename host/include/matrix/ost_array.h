@@ -76,8 +76,8 @@ bool ostIsScalar(const ostArray_tag* a);  // exactly one element
 std::size_t ostGetNumberOfDimensions(const ostArray_tag* a);
 const std::size_t* ostGetDimensions(const ostArray_tag* a);
 std::size_t ostGetNumberOfElements(const ostArray_tag* a);
-std::size_t ostGetM(const ostArray_tag* a);  // rows
-std::size_t ostGetN(const ostArray_tag* a);  // product of all dimensions after the first
+std::size_t ostGetM(const ostArray_tag* a);            // rows
+std::size_t ostGetN(const ostArray_tag* a);            // product of all dimensions after the first
 std::size_t ostGetElementSize(const ostArray_tag* a);  // bytes of one real scalar of the class
 // Element data: one block of the class's element type; complex data is interleaved (re, im).
 void* ostGetData(ostArray_tag* a);
@@ -97,7 +97,7 @@ ostArray ostGetFieldByNumber(const ostArray_tag* s, std::size_t i, int field);
 
 // --- building ------------------------------------------------------------------------------
 // Creation functions throw std::bad_alloc when the host is out of memory.
-ostArray ostCreateString(const char* text);  // 1 by n character array
+ostArray ostCreateString(const char* text);                               // 1 by n character array
 ostArray ostCreateCellArray(std::size_t ndims, const std::size_t* dims);  // empty elements
 void ostSetCell(ostArray cell, std::size_t i, ostArray value);  // the cell takes value over
 ostArray ostCreateStructMatrix(std::size_t m, std::size_t n, int nfields, const char** fieldNames);
