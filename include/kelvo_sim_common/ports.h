@@ -1,7 +1,8 @@
-// Port signal attributes: predicates on the complexity, shape and frame setting of a block's ports.
-// Each predicate reads the port through the host as it is now, changes nothing and raises nothing.
-// Port indices are zero-based and passed to the host unchanged. Results are 1 for true, 0 for
-// false.
+// Port signal attributes: predicates on the complexity, shape and frame setting of a block's ports,
+// dimension propagation helpers and sample and channel layout.
+// Each function reads the ports through the host as they are now and raises nothing; only the
+// back-propagation helpers change a port. Port indices are zero-based and passed to the host
+// unchanged. Results are 1 for true, 0 for false.
 //
 // Shape words, for a 2-D port of r rows and c columns: column vector r > 1 and c = 1; row vector
 // r = 1 and c > 1; full matrix r > 1 and c > 1. A 1 by 1 port is none of them; a dimension of 0 or
@@ -80,5 +81,58 @@ KSC_API unsigned char isOutputSampleBased(BlockAdaptor* S, int port);
 KSC_API bool DimensionsKnown(BlockAdaptor* S, int port);
 // True when every input port is 1-D (and for a block without inputs).
 KSC_API unsigned char areAllInputPortsUnoriented(BlockAdaptor* S);
+
+// --- dimension propagation ----------------------------------------------------------------------
+// While input `port` is dynamically sized (width -1), set it to a 2-D shape taken from `dims` and
+// return 1; otherwise return 0 and change nothing (`dims` is then not read). The shapes set:
+//   BackPropArrayToColVector   dims->dims[dimIndex] by 1 (dimIndex must be a valid index)
+//   BackPropMatrixToColVector  dims->dims[0] by 1
+//   BackPropMatrixToRowVector  1 by dims->dims[1]
+KSC_API unsigned char BackPropArrayToColVector(BlockAdaptor* S, int port, int dimIndex,
+                                               const sysobj::DimsInfo_tag* dims);
+KSC_API unsigned char BackPropMatrixToColVector(BlockAdaptor* S, int port,
+                                                const sysobj::DimsInfo_tag* dims);
+KSC_API unsigned char BackPropMatrixToRowVector(BlockAdaptor* S, int port,
+                                                const sysobj::DimsInfo_tag* dims);
+
+// A port is defined once its width is not -1. True for a block without such ports.
+KSC_API unsigned char areAllInputDimensionsDefined(BlockAdaptor* S);
+KSC_API unsigned char areAllOutputDimensionsDefined(BlockAdaptor* S);
+KSC_API unsigned char areAllPortDimensionsDefined(BlockAdaptor* S);  // inputs, then outputs
+// True when exactly one port of the side is still open (false without ports). When any port is
+// open and `openPort` is not null, *openPort receives the index of the lowest-numbered open port,
+// which is the open port itself when the result is 1; with no open port *openPort is not written.
+KSC_API unsigned char areAllButOneInputDimensionsDefined(BlockAdaptor* S, int* openPort);
+KSC_API unsigned char areAllButOneOutputDimensionsDefined(BlockAdaptor* S, int* openPort);
+
+// --- dimension comparison -----------------------------------------------------------------------
+// Elements 0 to count-1 equal (true for a count below 1). With host sizes, each int is widened with
+// its sign, so -1 equals the largest 64-bit size.
+KSC_API unsigned char areCorrespondingDimsIdentical(const int* a, const int* b, int count);
+KSC_API unsigned char areCorrespondingDimsIdentical(const unsigned long long* a, const int* b,
+                                                    int count);
+// Same number of dimensions and the same dimensions.
+KSC_API unsigned char areInportAndOutportSameDims(BlockAdaptor* S, int inPort, int outPort);
+// The output has the shape of the input reduced along its first dimension: same number of
+// dimensions, and a full matrix r by c gives a 1 by c row; a frame-based 1 by c row gives a
+// frame-based 1 by c; any other vector gives width 1; an N-D input accepts any output.
+KSC_API unsigned char areInportAndOutportCollapsedDims(BlockAdaptor* S, int inPort, int outPort);
+
+// --- samples and channels -----------------------------------------------------------------------
+// Samples are rows, channels columns. How other shapes map:
+//   get...SamplesAndChannels  2-D: rows, columns; any other port: width, 1 (frames not read).
+//   get...SampsAndChans       frame data on (for 2 or more dimensions) or a 2-D full matrix:
+//                             dims[0], dims[1]; otherwise width, 1. A port with frame data on and
+//                             fewer than two dimensions has no second dimension: width, 1.
+//   getNDInputSamplesAndChannels  dims[0], product of the other dimensions (wrapping in 32 bits);
+//                             a port that reports no dimensions: width, 1.
+//   getNDInputSampsChans      a 2-D row vector without frame data on: width, 1; otherwise as
+//                             getNDInputSamplesAndChannels.
+KSC_API void getInportSamplesAndChannels(BlockAdaptor* S, int port, int* samples, int* channels);
+KSC_API void getOutportSamplesAndChannels(BlockAdaptor* S, int port, int* samples, int* channels);
+KSC_API void getInportSampsAndChans(BlockAdaptor* S, int port, int* samples, int* channels);
+KSC_API void getOutportSampsAndChans(BlockAdaptor* S, int port, int* samples, int* channels);
+KSC_API void getNDInputSamplesAndChannels(BlockAdaptor* S, int port, int* samples, int* channels);
+KSC_API void getNDInputSampsChans(BlockAdaptor* S, int port, int* samples, int* channels);
 
 }  // namespace KelvoSimCommon

@@ -13,19 +13,20 @@ struct PortSide {
   int* (*dims)(sysobj::SysObjAdaptorSFun*, int);
   int (*dataType)(sysobj::SysObjAdaptorSFun*, int);
   double (*sampleTime)(sysobj::SysObjAdaptorSFun*, int);
+  int (*numPorts)(sysobj::SysObjAdaptorSFun*);
 };
 
 inline constexpr PortSide kInputSide{
     &sysobj::ssGetInputPortComplexSignal, &sysobj::ssGetInputPortFrameData,
     &sysobj::ssGetInputPortWidth,         &sysobj::ssGetInputPortNumDimensions,
     &sysobj::ssGetInputPortDimensions,    &sysobj::ssGetInputPortDataType,
-    &sysobj::ssGetInputPortSampleTime};
+    &sysobj::ssGetInputPortSampleTime,    &sysobj::ssGetNumInputPorts};
 
 inline constexpr PortSide kOutputSide{
     &sysobj::ssGetOutputPortComplexSignal, &sysobj::ssGetOutputPortFrameData,
     &sysobj::ssGetOutputPortWidth,         &sysobj::ssGetOutputPortNumDimensions,
     &sysobj::ssGetOutputPortDimensions,    &sysobj::ssGetOutputPortDataType,
-    &sysobj::ssGetOutputPortSampleTime};
+    &sysobj::ssGetOutputPortSampleTime,    &sysobj::ssGetNumOutputPorts};
 
 // Shape of a 2-D port, from its first two dimensions.
 enum class Shape2D { Other, ColVector, RowVector, FullMatrix };

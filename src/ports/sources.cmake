@@ -1,3 +1,5 @@
 list(APPEND KSC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/predicates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dimensions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/samples_channels.cpp
 )
