@@ -1,5 +1,5 @@
 // Port signal attributes: predicates on the complexity, shape and frame setting of a block's ports,
-// dimension propagation helpers and sample and channel layout.
+// dimension propagation helpers, sample and channel layout, and sample time and rate queries.
 // Each function reads the ports through the host as they are now and raises nothing; only the
 // back-propagation helpers change a port. Port indices are zero-based and passed to the host
 // unchanged. Results are 1 for true, 0 for false.
@@ -134,5 +134,33 @@ KSC_API void getInportSampsAndChans(BlockAdaptor* S, int port, int* samples, int
 KSC_API void getOutportSampsAndChans(BlockAdaptor* S, int port, int* samples, int* channels);
 KSC_API void getNDInputSamplesAndChannels(BlockAdaptor* S, int port, int* samples, int* channels);
 KSC_API void getNDInputSampsChans(BlockAdaptor* S, int port, int* samples, int* channels);
+
+// --- sample times and rates ---------------------------------------------------------------------
+// Sample time -1.0 is inherited (exact equality), 0.0 or less continuous, above 0.0 discrete; the
+// tests are plain IEEE comparisons, so a NaN equals nothing and is neither above nor at or below 0.
+
+// True when one of ports 1 to numPorts-1 has a sample time other than port 0's (a NaN differs from
+// everything). The count comes from the caller; below 1 no port is read and the result is false.
+KSC_API unsigned char isInputMultiRate(BlockAdaptor* S, int numPorts);
+KSC_API unsigned char isOutputMultiRate(BlockAdaptor* S, int numPorts);
+// True when the inputs or the outputs are multirate, or else when input port 0 and output port 0
+// differ. With a count below 1 on either side there is no such pair to compare and none is read:
+// the block is then multirate only when its other side is.
+KSC_API unsigned char isBlockMultiRate(BlockAdaptor* S, int numInputs, int numOutputs);
+// A fixed-step solver in multitasking mode; the mode is not read for a variable-step solver.
+KSC_API unsigned char isModelMultiTasking(BlockAdaptor* S);
+
+// Over every input port of the block, true without inputs. A NaN counts as discrete for the first
+// and as continuous or constant for the second.
+KSC_API unsigned char areAllInputPortsDiscreteSampleTime(BlockAdaptor* S);
+KSC_API unsigned char areAllInputPortsContOrConstSampleTime(BlockAdaptor* S);
+// All discrete, or else all continuous or constant.
+KSC_API unsigned char areAllInputPortsSameBehaviorSampleTime(BlockAdaptor* S);
+
+// Block sample time `index`: inherited is exactly -1.0; continuous is at or below 0.0 and discrete
+// above 0.0, both false for -1.0 and for a NaN.
+KSC_API unsigned char isBlockTsInherited(BlockAdaptor* S, int index);
+KSC_API unsigned char isBlockContinuous(BlockAdaptor* S, int index);
+KSC_API unsigned char isBlockDiscrete(BlockAdaptor* S, int index);
 
 }  // namespace KelvoSimCommon
