@@ -64,9 +64,7 @@ unsigned char isModelMultiTasking(BlockAdaptor* S) {
   return sysobj::ssGetSolverMode(S) == sysobj::SOLVER_MODE_MULTITASKING ? 1 : 0;
 }
 
-unsigned char areAllInputPortsDiscreteSampleTime(BlockAdaptor* S) {
-  return allDiscrete(S) ? 1 : 0;
-}
+unsigned char areAllInputPortsDiscreteSampleTime(BlockAdaptor* S) { return allDiscrete(S) ? 1 : 0; }
 
 unsigned char areAllInputPortsContOrConstSampleTime(BlockAdaptor* S) {
   return allContOrConst(S) ? 1 : 0;

@@ -116,13 +116,13 @@ TEST_F(DimensionsTest, CorrespondingDimsIdentical) {
     unsigned char expected;
   };
   const IntCase intCases[] = {
-      {{2, 3}, {9, 9}, 0, 1},  {{2, 3}, {9, 9}, -1, 1}, {{2, 3}, {2, 3}, 2, 1},
-      {{2, 3}, {2, 4}, 2, 0},  {{2, 3}, {2, 4}, 1, 1},  {{-1, 3}, {-1, 3}, 2, 1},
+      {{2, 3}, {9, 9}, 0, 1}, {{2, 3}, {9, 9}, -1, 1}, {{2, 3}, {2, 3}, 2, 1},
+      {{2, 3}, {2, 4}, 2, 0}, {{2, 3}, {2, 4}, 1, 1},  {{-1, 3}, {-1, 3}, 2, 1},
       {{2, 3}, {3, 3}, 2, 0},
   };
   for (const IntCase& c : intCases) {
-    SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b) + " n=" +
-                 std::to_string(c.count));
+    SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b) +
+                 " n=" + std::to_string(c.count));
     EXPECT_EQ(areCorrespondingDimsIdentical(c.a.data(), c.b.data(), c.count), c.expected);
   }
 
@@ -141,8 +141,8 @@ TEST_F(DimensionsTest, CorrespondingDimsIdentical) {
       {{0x100000003ULL}, {3}, 1, 0},     // the high half counts
   };
   for (const SizeCase& c : sizeCases) {
-    SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b) + " n=" +
-                 std::to_string(c.count));
+    SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b) +
+                 " n=" + std::to_string(c.count));
     EXPECT_EQ(areCorrespondingDimsIdentical(c.a.data(), c.b.data(), c.count), c.expected);
   }
 }
@@ -166,9 +166,10 @@ void buildPair(Block& b, const PortPair& c) {
 
 TEST_F(DimensionsTest, SameDims) {
   const PortPair cases[] = {
-      {{4, 3}, 0, {4, 3}, 0, 1},     {{4, 3}, 0, {3, 4}, 0, 0},    {{12}, 0, {12}, 0, 1},
-      {{12}, 0, {12, 1}, 0, 0},      {{2, 3, 4}, 0, {2, 3, 4}, 1, 1},
-      {{2, 3, 4}, 0, {2, 3, 5}, 0, 0}, {{-1, 3}, 0, {-1, 3}, 0, 1}, {{}, 0, {}, 0, 1},
+      {{4, 3}, 0, {4, 3}, 0, 1},       {{4, 3}, 0, {3, 4}, 0, 0},
+      {{12}, 0, {12}, 0, 1},           {{12}, 0, {12, 1}, 0, 0},
+      {{2, 3, 4}, 0, {2, 3, 4}, 1, 1}, {{2, 3, 4}, 0, {2, 3, 5}, 0, 0},
+      {{-1, 3}, 0, {-1, 3}, 0, 1},     {{}, 0, {}, 0, 1},
   };
   for (const PortPair& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.inDims) + " -> " + testing::PrintToString(c.outDims));

@@ -139,15 +139,9 @@ TEST_F(SampleTimesTest, AllInputPortsSampleTimeBehaviour) {
     unsigned char discrete, contOrConst, same;
   };
   const Case cases[] = {
-      {{}, 1, 1, 1},
-      {{0.1, 0.2}, 1, 0, 1},
-      {{0.1, 0.0}, 0, 0, 0},
-      {{-1.0, 0.0}, 0, 1, 1},
-      {{0.0, -0.0, -2.0}, 0, 1, 1},
-      {{kInf}, 1, 0, 1},
-      {{kNaN}, 1, 1, 1},
-      {{kNaN, 0.0}, 0, 1, 1},
-      {{kNaN, 0.1}, 1, 0, 1},
+      {{}, 1, 1, 1},          {{0.1, 0.2}, 1, 0, 1},        {{0.1, 0.0}, 0, 0, 0},
+      {{-1.0, 0.0}, 0, 1, 1}, {{0.0, -0.0, -2.0}, 0, 1, 1}, {{kInf}, 1, 0, 1},
+      {{kNaN}, 1, 1, 1},      {{kNaN, 0.0}, 0, 1, 1},       {{kNaN, 0.1}, 1, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(label(c.ts));
@@ -177,10 +171,9 @@ TEST_F(SampleTimesTest, BlockSampleTimeClasses) {
     unsigned char inherited, continuous, discrete;
   };
   const Case cases[] = {
-      {-1.0, 1, 0, 0},  // below 0, yet not continuous
-      {0.0, 0, 1, 0},  {-0.0, 0, 1, 0}, {-2.0, 0, 1, 0},   {-kInf, 0, 1, 0},
-      {0.1, 0, 0, 1},  {kInf, 0, 0, 1}, {kNaN, 0, 0, 0},
-      {-1.0000001, 0, 1, 0},  // only exactly -1.0 is inherited
+      // -1.0 is below 0, yet not continuous; only exactly -1.0 is inherited.
+      {-1.0, 1, 0, 0},  {-1.0000001, 0, 1, 0}, {0.0, 0, 1, 0},  {-0.0, 0, 1, 0}, {-2.0, 0, 1, 0},
+      {-kInf, 0, 1, 0}, {0.1, 0, 0, 1},        {kInf, 0, 0, 1}, {kNaN, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.ts));

@@ -83,7 +83,7 @@ TEST_F(SamplesChannelsTest, NDChannelsAreA32BitProduct) {
       {{3, 2, 2, 5}, {3, 20}},
       {{3, 0, 4}, {3, 0}},
       {{3, -1, 4}, {3, -4}},
-      {{2, 65536, 65536}, {2, 0}},         // 2^32 wraps to 0
+      {{2, 65536, 65536}, {2, 0}},          // 2^32 wraps to 0
       {{2, 65536, 32768}, {2, INT32_MIN}},  // 2^31 wraps to the lowest int
   };
   for (const Case& c : cases) {
