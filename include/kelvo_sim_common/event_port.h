@@ -17,8 +17,8 @@
 //
 // State word values: 0 previous value negative, 1 zero, 2 positive, 3 zero entered from negative with
 // a rising event reported, 4 zero entered from positive with a falling event reported, 5 no previous
-// value. States 3 and 4 suppress the same edge once, if the value leaves zero in the direction it
-// came from at the very next step.
+// value. States 3 and 4 suppress the same edge once, if the value goes on past zero in the same
+// direction at the very next step. A state word above 5 (never written by the port) acts as 5.
 #pragma once
 
 #include "kelvo_sim_common/export.h"

@@ -21,21 +21,18 @@ bool usesState(EventPortMode mode) {
   return mode == EPM_RISING || mode == EPM_FALLING || mode == EPM_EITHER;
 }
 
-// One detection step for class c (0, 1 or 2) in mode m. Kept out of the exported members so both
-// eventPortHasEvent forms get it inlined.
-inline EventPortEvent detect(EventPortMode m, unsigned int c, unsigned int* state) {
-  if (m == EPM_NONE) return EPE_NONE;
-  if (m == EPM_NONZERO) return c != kSignZero ? EPE_NONZERO : EPE_NONE;
+struct Transition {
+  EventPortEvent event;
+  unsigned int state;
+};
 
-  const unsigned int s = *state;
-  if (s == kNoPrevious) {
-    *state = c;  // the first value after a restart only records its class
-    return EPE_NONE;
-  }
-  if (s == c) return EPE_NONE;
+// One step of the edge modes from state s on a value of class c (0, 1 or 2): the rule itself.
+// Detection does not run it but looks its result up in kEdgeTable below.
+constexpr Transition edgeStep(EventPortMode m, unsigned int s, unsigned int c) {
+  if (s == kNoPrevious) return {EPE_NONE, c};  // the first value only records its class
+  if (s == c) return {EPE_NONE, s};
   if (c == kSignZero && (s == kZeroAfterRising || s == kZeroAfterFalling)) {
-    *state = kSignZero;  // a second zero in a row: leaving zero reports an edge again
-    return EPE_NONE;
+    return {EPE_NONE, kSignZero};  // a second zero in a row: leaving zero reports an edge again
   }
 
   EventPortEvent event = EPE_NONE;
@@ -46,19 +43,55 @@ inline EventPortEvent detect(EventPortMode m, unsigned int c, unsigned int* stat
   } else if (s == kSignZero || s == kZeroAfterRising || s == kZeroAfterFalling) {
     event = c == kSignPositive ? EPE_RISING : EPE_FALLING;  // c is not zero here
   }
+  // The mode's filter, then the edge already reported on entering zero is not reported again.
   if ((event == EPE_RISING && (m == EPM_FALLING || s == kZeroAfterRising)) ||
       (event == EPE_FALLING && (m == EPM_RISING || s == kZeroAfterFalling))) {
     event = EPE_NONE;
   }
 
-  if (c != kSignZero) {
-    *state = c;
-  } else {
-    *state = event == EPE_RISING    ? kZeroAfterRising
-             : event == EPE_FALLING ? kZeroAfterFalling
-                                    : kSignZero;
+  if (c != kSignZero) return {event, c};
+  return {event, event == EPE_RISING    ? kZeroAfterRising
+                 : event == EPE_FALLING ? kZeroAfterFalling
+                                        : kSignZero};
+}
+
+// edgeStep for every edge mode, state and class, so a detection costs no data-dependent branch.
+// A state word above 5 steps like 5: with no edge to leave, the rule just records the class.
+constexpr unsigned int kEdgeModes = 3;  // rising, falling, anything else
+constexpr unsigned int kStates = kNoPrevious + 1;
+constexpr unsigned int kClasses = 3;
+
+struct EdgeTable {
+  Transition step[kEdgeModes][kStates][kClasses];
+};
+
+constexpr EdgeTable makeEdgeTable() {
+  constexpr EventPortMode modes[kEdgeModes] = {EPM_RISING, EPM_FALLING, EPM_EITHER};
+  EdgeTable t{};
+  for (unsigned int m = 0; m < kEdgeModes; ++m) {
+    for (unsigned int s = 0; s < kStates; ++s) {
+      for (unsigned int c = 0; c < kClasses; ++c) t.step[m][s][c] = edgeStep(modes[m], s, c);
+    }
   }
-  return event;
+  return t;
+}
+
+constexpr EdgeTable kEdgeTable = makeEdgeTable();
+
+// Any mode value other than the named ones detects like EPM_EITHER.
+constexpr unsigned int edgeModeIndex(EventPortMode m) {
+  return m == EPM_RISING ? 0 : m == EPM_FALLING ? 1 : 2;
+}
+
+// One detection for class c in mode m. Kept out of the exported members so both
+// eventPortHasEvent forms get it inlined.
+inline EventPortEvent detect(EventPortMode m, unsigned int c, unsigned int* state) {
+  if (m == EPM_NONE) return EPE_NONE;  // the state word is not touched
+  if (m == EPM_NONZERO) return c != kSignZero ? EPE_NONZERO : EPE_NONE;
+  const unsigned int s = *state < kNoPrevious ? *state : kNoPrevious;
+  const Transition t = kEdgeTable.step[edgeModeIndex(m)][s][c];
+  *state = t.state;
+  return t.event;
 }
 
 }  // namespace

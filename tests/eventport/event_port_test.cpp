@@ -93,6 +93,9 @@ const TransitionRow kTransitions[] = {
     {EPM_EITHER, 5, {N, 0}, {N, 1}, {N, 2}},   {EPM_EITHER, 0, {N, 0}, {R, 3}, {R, 2}},
     {EPM_EITHER, 1, {F, 0}, {N, 1}, {R, 2}},   {EPM_EITHER, 2, {F, 0}, {F, 4}, {N, 2}},
     {EPM_EITHER, 3, {F, 0}, {N, 1}, {N, 2}},   {EPM_EITHER, 4, {N, 0}, {N, 1}, {R, 2}},
+    // A state word the port never writes has no edge to leave: the class is just recorded.
+    {EPM_RISING, 6, {N, 0}, {N, 1}, {N, 2}},   {EPM_FALLING, 99, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_EITHER, UINT_MAX, {N, 0}, {N, 1}, {N, 2}},
 };
 
 // Mode values above the named ones detect like EPM_EITHER.
