@@ -1,6 +1,6 @@
-// Allocation counting by replacing the C allocator's entry points in the executable. The plain forms
-// of operator new end in malloc, so they are counted there; the aligned forms go to aligned_alloc,
-// so they are replaced here and counted themselves.
+// Allocation counting by replacing the C allocator's entry points in the executable. The plain
+// forms of operator new end in malloc, so they are counted there; the aligned forms go to
+// aligned_alloc, so they are replaced here and counted themselves.
 
 #include "alloc_counter.h"
 
@@ -54,7 +54,9 @@ void* realloc(void* p, std::size_t size) noexcept {
 }
 
 void* operator new(std::size_t size, std::align_val_t align) { return alignedOrThrow(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return alignedOrThrow(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) {
+  return alignedOrThrow(size, align);
+}
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }

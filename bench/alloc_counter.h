@@ -1,6 +1,6 @@
-// Heap allocation counting for benchmarks: the benchmark executable replaces malloc, calloc, realloc
-// and the aligned forms of operator new, so every heap allocation of the process, in the library,
-// the host or the benchmark itself, is counted.
+// Heap allocation counting for benchmarks: the benchmark executable replaces malloc, calloc,
+// realloc and the aligned forms of operator new, so every heap allocation of the process, in the
+// library, the host or the benchmark itself, is counted.
 #pragma once
 
 #include <cstdint>

@@ -30,9 +30,13 @@ constexpr std::size_t kSamples = 1 << 14;
 template <class T>
 constexpr int dataTypeOf();
 template <>
-constexpr int dataTypeOf<double>() { return kDoubleType; }
+constexpr int dataTypeOf<double>() {
+  return kDoubleType;
+}
 template <>
-constexpr int dataTypeOf<std::int8_t>() { return kInt8Type; }
+constexpr int dataTypeOf<std::int8_t>() {
+  return kInt8Type;
+}
 
 class ReferenceDetector {
  public:
@@ -41,9 +45,12 @@ class ReferenceDetector {
   [[gnu::noinline]] bool hasEvent(const void* value) {
     const unsigned int c = classify(value);
     switch (mode_) {
-      case 0: return false;
-      case 4: return c != 1;
-      default: break;
+      case 0:
+        return false;
+      case 4:
+        return c != 1;
+      default:
+        break;
     }
     const bool rising = mode_ != 2;
     const bool falling = mode_ != 1;
@@ -86,7 +93,8 @@ class ReferenceDetector {
         std::memcpy(&v, value, sizeof v);
         return v < 0 ? 0 : v > 0 ? 2 : 1;
       }
-      default: return 1;
+      default:
+        return 1;
     }
   }
 
@@ -179,8 +187,8 @@ void BM_EventPortDetection(benchmark::State& st) {
   st.SetItemsProcessed(static_cast<std::int64_t>(samples));
   st.counters["lib_ns"] = std::chrono::duration<double, std::nano>(libraryTime).count() / samples;
   st.counters["ref_ns"] = std::chrono::duration<double, std::nano>(referenceTime).count() / samples;
-  st.counters["ratio"] = static_cast<double>(libraryTime.count()) /
-                         static_cast<double>(referenceTime.count());
+  st.counters["ratio"] =
+      static_cast<double>(libraryTime.count()) / static_cast<double>(referenceTime.count());
   st.counters["allocs"] = static_cast<double>(allocations);
   if (allocations != 0) st.SkipWithError("heap allocations during detection");
 }

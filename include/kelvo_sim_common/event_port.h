@@ -1,11 +1,11 @@
 // Event ports: edge detection on a block's trigger inputs.
 //
 // A block keeps one EventPort per trigger input and asks it once a step whether the trigger value
-// produced an event. The port sorts the value into a sign class (negative, zero, positive), compares
-// it with the class stored from the previous step and reports a rising edge, a falling edge, either,
-// or simply a nonzero value. The previous class lives in a word of block-owned storage that the port
-// addresses, so it persists from step to step and copies of a port share it. The port owns nothing,
-// never calls the host, never allocates and reports nothing.
+// produced an event. The port sorts the value into a sign class (negative, zero, positive),
+// compares it with the class stored from the previous step and reports a rising edge, a falling
+// edge, either, or simply a nonzero value. The previous class lives in a word of block-owned
+// storage that the port addresses, so it persists from step to step and copies of a port share it.
+// The port owns nothing, never calls the host, never allocates and reports nothing.
 //
 // Sign classes by data type (only the first element at the pointer is read; any alignment):
 //   double (0), single (1), int8 (2), int16 (4), int32 (6): below 0 negative, above 0 positive,
@@ -15,10 +15,10 @@
 //     identifiers other than -1): always zero, since the port cannot know their layout. Such a port
 //     never reports an edge, and in EPM_NONZERO never reports an event.
 //
-// State word values: 0 previous value negative, 1 zero, 2 positive, 3 zero entered from negative with
-// a rising event reported, 4 zero entered from positive with a falling event reported, 5 no previous
-// value. States 3 and 4 suppress the same edge once, if the value goes on past zero in the same
-// direction at the very next step. A state word above 5 (never written by the port) acts as 5.
+// State word values: 0 previous value negative, 1 zero, 2 positive, 3 zero entered from negative
+// with a rising event reported, 4 zero entered from positive with a falling event reported, 5 no
+// previous value. States 3 and 4 suppress the same edge once, if the value goes on past zero in the
+// same direction at the very next step. A state word above 5 (never written by the port) acts as 5.
 #pragma once
 
 #include "kelvo_sim_common/export.h"
@@ -62,8 +62,8 @@ class KSC_API EventPort {
   // Restarts detection: in EPM_RISING, EPM_FALLING and EPM_EITHER sets the state word to 5, so the
   // next detection only records the class. Other mode values leave the state word alone. Then, if
   // keepValue is 0, writes a zero of the data type at the data pointer: 8 bytes for double, 4 for
-  // single, int32 and uint32, 2 for int16 and uint16, 1 for int8, uint8 and boolean. For data type -1
-  // and identifiers outside 0 to 8 nothing is written, as the width of the value is not known.
+  // single, int32 and uint32, 2 for int16 and uint16, 1 for int8, uint8 and boolean. For data type
+  // -1 and identifiers outside 0 to 8 nothing is written, as the width of the value is not known.
   void initializeEPH();
 
   // Runs detection on the value at `value` (of the port's data type); 1 if there was an event, else

@@ -40,16 +40,16 @@ void clearBytes(void* data) {
 
 // Indexed by data type + 1, from -1 (dynamically typed) to 8 (boolean).
 constexpr ClassifyFn kClassify[] = {
-    classifyAsZero,                     // -1 dynamically typed
-    classifySigned<double>,             // 0 double
-    classifySigned<float>,              // 1 single
-    classifySigned<std::int8_t>,        // 2 int8
-    classifyUnsigned<std::uint8_t>,     // 3 uint8
-    classifySigned<std::int16_t>,       // 4 int16
-    classifyUnsigned<std::uint16_t>,    // 5 uint16
-    classifySigned<std::int32_t>,       // 6 int32
-    classifyUnsigned<std::uint32_t>,    // 7 uint32
-    classifyUnsigned<std::uint8_t>,     // 8 boolean
+    classifyAsZero,                   // -1 dynamically typed
+    classifySigned<double>,           // 0 double
+    classifySigned<float>,            // 1 single
+    classifySigned<std::int8_t>,      // 2 int8
+    classifyUnsigned<std::uint8_t>,   // 3 uint8
+    classifySigned<std::int16_t>,     // 4 int16
+    classifyUnsigned<std::uint16_t>,  // 5 uint16
+    classifySigned<std::int32_t>,     // 6 int32
+    classifyUnsigned<std::uint32_t>,  // 7 uint32
+    classifyUnsigned<std::uint8_t>,   // 8 boolean
 };
 
 // Indexed by data type, from 0 (double) to 8 (boolean). An all-zero double or single is +0.0.

@@ -40,15 +40,24 @@ Bytes bytesOf(T v) {
 // Bytes of `v` stored as data type `dataType`; identifiers without a layout get a double.
 Bytes bytesAs(int dataType, double v) {
   switch (dataType) {
-    case kSingle: return bytesOf(static_cast<float>(v));
-    case kInt8: return bytesOf(static_cast<std::int8_t>(v));
-    case kUint8: return bytesOf(static_cast<std::uint8_t>(v));
-    case kInt16: return bytesOf(static_cast<std::int16_t>(v));
-    case kUint16: return bytesOf(static_cast<std::uint16_t>(v));
-    case kInt32: return bytesOf(static_cast<std::int32_t>(v));
-    case kUint32: return bytesOf(static_cast<std::uint32_t>(v));
-    case kBoolean: return bytesOf(static_cast<std::uint8_t>(v != 0));
-    default: return bytesOf(v);
+    case kSingle:
+      return bytesOf(static_cast<float>(v));
+    case kInt8:
+      return bytesOf(static_cast<std::int8_t>(v));
+    case kUint8:
+      return bytesOf(static_cast<std::uint8_t>(v));
+    case kInt16:
+      return bytesOf(static_cast<std::int16_t>(v));
+    case kUint16:
+      return bytesOf(static_cast<std::uint16_t>(v));
+    case kInt32:
+      return bytesOf(static_cast<std::int32_t>(v));
+    case kUint32:
+      return bytesOf(static_cast<std::uint32_t>(v));
+    case kBoolean:
+      return bytesOf(static_cast<std::uint8_t>(v != 0));
+    default:
+      return bytesOf(v);
   }
 }
 
@@ -84,17 +93,27 @@ constexpr EventPortEvent N = EPE_NONE, R = EPE_RISING, F = EPE_FALLING;
 
 // Every (mode, previous state, class of the new value) of the edge modes.
 const TransitionRow kTransitions[] = {
-    {EPM_RISING, 5, {N, 0}, {N, 1}, {N, 2}},   {EPM_RISING, 0, {N, 0}, {R, 3}, {R, 2}},
-    {EPM_RISING, 1, {N, 0}, {N, 1}, {R, 2}},   {EPM_RISING, 2, {N, 0}, {N, 1}, {N, 2}},
-    {EPM_RISING, 3, {N, 0}, {N, 1}, {N, 2}},   {EPM_RISING, 4, {N, 0}, {N, 1}, {R, 2}},
-    {EPM_FALLING, 5, {N, 0}, {N, 1}, {N, 2}},  {EPM_FALLING, 0, {N, 0}, {N, 1}, {N, 2}},
-    {EPM_FALLING, 1, {F, 0}, {N, 1}, {N, 2}},  {EPM_FALLING, 2, {F, 0}, {F, 4}, {N, 2}},
-    {EPM_FALLING, 3, {F, 0}, {N, 1}, {N, 2}},  {EPM_FALLING, 4, {N, 0}, {N, 1}, {N, 2}},
-    {EPM_EITHER, 5, {N, 0}, {N, 1}, {N, 2}},   {EPM_EITHER, 0, {N, 0}, {R, 3}, {R, 2}},
-    {EPM_EITHER, 1, {F, 0}, {N, 1}, {R, 2}},   {EPM_EITHER, 2, {F, 0}, {F, 4}, {N, 2}},
-    {EPM_EITHER, 3, {F, 0}, {N, 1}, {N, 2}},   {EPM_EITHER, 4, {N, 0}, {N, 1}, {R, 2}},
+    {EPM_RISING, 5, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_RISING, 0, {N, 0}, {R, 3}, {R, 2}},
+    {EPM_RISING, 1, {N, 0}, {N, 1}, {R, 2}},
+    {EPM_RISING, 2, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_RISING, 3, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_RISING, 4, {N, 0}, {N, 1}, {R, 2}},
+    {EPM_FALLING, 5, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_FALLING, 0, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_FALLING, 1, {F, 0}, {N, 1}, {N, 2}},
+    {EPM_FALLING, 2, {F, 0}, {F, 4}, {N, 2}},
+    {EPM_FALLING, 3, {F, 0}, {N, 1}, {N, 2}},
+    {EPM_FALLING, 4, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_EITHER, 5, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_EITHER, 0, {N, 0}, {R, 3}, {R, 2}},
+    {EPM_EITHER, 1, {F, 0}, {N, 1}, {R, 2}},
+    {EPM_EITHER, 2, {F, 0}, {F, 4}, {N, 2}},
+    {EPM_EITHER, 3, {F, 0}, {N, 1}, {N, 2}},
+    {EPM_EITHER, 4, {N, 0}, {N, 1}, {R, 2}},
     // A state word the port never writes has no edge to leave: the class is just recorded.
-    {EPM_RISING, 6, {N, 0}, {N, 1}, {N, 2}},   {EPM_FALLING, 99, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_RISING, 6, {N, 0}, {N, 1}, {N, 2}},
+    {EPM_FALLING, 99, {N, 0}, {N, 1}, {N, 2}},
     {EPM_EITHER, UINT_MAX, {N, 0}, {N, 1}, {N, 2}},
 };
 
@@ -146,15 +165,31 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const SequenceCase kSequences[] = {
     {"either, rise through zero", kDouble, EPM_EITHER, {-1, 0, 1}, {0, 1, 0}, {0, 3, 2}},
-    {"either, two zeros end the suppression", kDouble, EPM_EITHER, {-1, 0, 0, 1}, {0, 1, 0, 1},
+    {"either, two zeros end the suppression",
+     kDouble,
+     EPM_EITHER,
+     {-1, 0, 0, 1},
+     {0, 1, 0, 1},
      {0, 3, 1, 2}},
     {"either, fall through zero", kDouble, EPM_EITHER, {1, 0, -1}, {0, 1, 0}, {2, 4, 0}},
     {"either, fall to zero and back", kDouble, EPM_EITHER, {1, 0, 1}, {0, 1, 1}, {2, 4, 2}},
-    {"rising, down to zero leaves plain zero", kDouble, EPM_RISING, {1, 0, 1}, {0, 0, 1},
+    {"rising, down to zero leaves plain zero",
+     kDouble,
+     EPM_RISING,
+     {1, 0, 1},
+     {0, 0, 1},
      {2, 1, 2}},
-    {"falling, only the last zero", kDouble, EPM_FALLING, {-1, 0, 1, 0}, {0, 0, 0, 1},
+    {"falling, only the last zero",
+     kDouble,
+     EPM_FALLING,
+     {-1, 0, 1, 0},
+     {0, 0, 0, 1},
      {0, 1, 2, 4}},
-    {"nonzero never touches the state", kDouble, EPM_NONZERO, {0, 3, 3, 0}, {0, 1, 1, 0},
+    {"nonzero never touches the state",
+     kDouble,
+     EPM_NONZERO,
+     {0, 3, 3, 0},
+     {0, 1, 1, 0},
      {5, 5, 5, 5}},
     {"nonzero, negative values count", kInt16, EPM_NONZERO, {-7, 0, -1}, {1, 0, 1}, {5, 5, 5}},
     {"first step positive records only", kDouble, EPM_EITHER, {1, 1}, {0, 0}, {2, 2}},
@@ -170,10 +205,18 @@ const SequenceCase kSequences[] = {
     {"uint32 high bit is positive", kUint32, EPM_EITHER, {2147483648.0, 0}, {0, 1}, {2, 4}},
     {"boolean falling", kBoolean, EPM_FALLING, {1, 0, 1, 0}, {0, 1, 0, 1}, {2, 4, 2, 4}},
     {"boolean either", kBoolean, EPM_EITHER, {0, 1, 0, 0}, {0, 1, 1, 0}, {1, 2, 4, 1}},
-    {"mode above 4 like either", kDouble, static_cast<EventPortMode>(9), {1, 0, -1, 0, 1},
-     {0, 1, 0, 1, 0}, {2, 4, 0, 3, 2}},
+    {"mode above 4 like either",
+     kDouble,
+     static_cast<EventPortMode>(9),
+     {1, 0, -1, 0, 1},
+     {0, 1, 0, 1, 0},
+     {2, 4, 0, 3, 2}},
     {"dynamically typed never has an edge", -1, EPM_EITHER, {1, -1, 1}, {0, 0, 0}, {1, 1, 1}},
-    {"registered type never has an edge", 9, EPM_EITHER, {-1, 1, 0, -1}, {0, 0, 0, 0},
+    {"registered type never has an edge",
+     9,
+     EPM_EITHER,
+     {-1, 1, 0, -1},
+     {0, 0, 0, 0},
      {1, 1, 1, 1}},
     {"registered type never nonzero", 20, EPM_NONZERO, {3, -3}, {0, 0}, {5, 5}},
 };
