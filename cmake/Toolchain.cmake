@@ -21,3 +21,8 @@ elseif(KSC_SANITIZE STREQUAL "thread")
 elseif(NOT KSC_SANITIZE STREQUAL "")
   message(FATAL_ERROR "Unknown KSC_SANITIZE value '${KSC_SANITIZE}'")
 endif()
+
+if(KSC_BUILD_FUZZERS)
+  # Coverage instrumentation for everything; the fuzz executables add the libFuzzer driver.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

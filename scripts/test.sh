@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a gcc build with warnings as errors, a clang build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build. Any failure or sanitizer finding fails.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then checks the installed package and runs
+# every fuzz target for a bounded time. Any failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -16,4 +17,6 @@ for preset in ci clang asan; do
 done
 echo "=== installed package ==="
 bash scripts/check-package.sh build/ci
+echo "=== fuzz targets, bounded ==="
+bash scripts/fuzz.sh "${KSC_FUZZ_SECONDS:-30}"
 echo "All test runs passed."
