@@ -6,12 +6,13 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "host_test.h"
 
@@ -197,14 +198,37 @@ TEST_F(ServicesTest, NextPowerOfTwo) {
   }
 }
 
+// The fields of `text` between separators `sep`, empty ones included.
+std::vector<std::string> split(const std::string& text, char sep) {
+  std::vector<std::string> fields(1);
+  for (char c : text) {
+    if (c == sep)
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+bool isNumber(const std::string& s, std::size_t minDigits, std::size_t maxDigits) {
+  return s.size() >= minDigits && s.size() <= maxDigits &&
+         s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 TEST_F(ServicesTest, BuildIdentificationIsExportedWithCLinkage) {
   EXPECT_STREQ(kelvo_sim_common_version, KSC_EXPECTED_VERSION);
-  EXPECT_TRUE(std::regex_match(kelvo_sim_common_version, std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
-      << kelvo_sim_common_version;
-  EXPECT_TRUE(std::regex_match(
-      kelvo_sim_common_build_date,
-      std::regex(R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([1-9]|[12]\d|3[01]) \d{4})")))
-      << '"' << kelvo_sim_common_build_date << '"';
+  const auto version = split(kelvo_sim_common_version, '.');
+  EXPECT_EQ(version.size(), 4u) << kelvo_sim_common_version;
+  for (const std::string& field : version) EXPECT_TRUE(isNumber(field, 1, 9)) << field;
+
+  // "Mon D YYYY": single spaces, the day without padding or leading zero.
+  const auto date = split(kelvo_sim_common_build_date, ' ');
+  ASSERT_EQ(date.size(), 3u) << '"' << kelvo_sim_common_build_date << '"';
+  const std::string months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  EXPECT_NE(std::find(std::begin(months), std::end(months), date[0]), std::end(months)) << date[0];
+  EXPECT_TRUE(isNumber(date[1], 1, 2) && date[1][0] != '0' && std::stoi(date[1]) <= 31) << date[1];
+  EXPECT_TRUE(isNumber(date[2], 4, 4)) << date[2];
   EXPECT_STREQ(kelvo_sim_common_relative_path, "bin\\win64\\kelvo_sim_common.dll");
 
   // Unmangled names, visible to a loader.
