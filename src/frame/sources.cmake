@@ -3,6 +3,7 @@ list(APPEND KSC_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/services.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_id.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/build_info.cpp
 )
 
 # The exported version string has four decimal fields, taken from the project version.
