@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a gcc build with warnings as errors, a clang build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build, then checks the installed package and runs
-# every fuzz target for a bounded time. Any failure or sanitizer finding fails.
+# AddressSanitizer + UndefinedBehaviorSanitizer build; then the build information tests, with the
+# race of many threads on the once-only binding, under ThreadSanitizer; then checks the installed
+# package and runs every fuzz target for a bounded time. Any failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 for preset in ci clang asan; do
   echo "=== ${preset} ==="
@@ -15,6 +17,10 @@ for preset in ci clang asan; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+echo "=== tsan (build information hook) ==="
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --target ksc_build_info_tests
+ctest --preset tsan -R '^BuildInfo'
 echo "=== installed package ==="
 bash scripts/check-package.sh build/ci
 echo "=== fuzz targets, bounded ==="

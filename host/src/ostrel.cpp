@@ -3,8 +3,10 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "kelvo_host/host.h"
+#include "kelvo_host/loader.h"
 
 namespace kelvo::host {
 namespace {
@@ -32,6 +34,7 @@ void resetHost() {
     gFunctions.clear();
   }
   clearFailurePlan();
+  clearLoaderKnobs();
   detail::resetMessages();
   setCurrentMethod("stepImpl");
 }
@@ -46,5 +49,15 @@ int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs, const cha
     if (it == kelvo::host::gFunctions.end()) return 1;
     fn = it->second;
   }
-  return fn(nlhs, plhs, nrhs, prhs);
+  const std::vector<ostArray> before(plhs, plhs + (nlhs > 0 ? nlhs : 0));
+  const int status = fn(nlhs, plhs, nrhs, prhs);
+  if (status != 0) {
+    // A failed call hands no results over: arrays the function left in the slots are destroyed.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (plhs[i] == before[i]) continue;
+      matrix::detail::noninlined::ost_array_api::ostDestroyArray(plhs[i]);
+      plhs[i] = before[i];
+    }
+  }
+  return status;
 }

@@ -1,11 +1,8 @@
-// The host's utility library: a heap that joins the ledger, and the dynamic library loader.
+// The host's utility library: a heap that joins the ledger. The loader is in loader.cpp.
 
 #include "ut/utility.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <string>
 
 #include "host_internal.h"
 
@@ -41,18 +38,4 @@ void utFree(void* p) {
   if (p == nullptr) return;
   std::free(p);
   detail::release(Resource::Allocation);
-}
-
-void* utLoadLibrary(const char* fileName, void** loaderData) {
-  if (loaderData != nullptr) *loaderData = nullptr;
-  std::string name = fileName == nullptr ? "" : fileName;
-  // Libraries are named the Windows way by their users; map "name.dll" to "libname.so".
-  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
-    name = "lib" + name.substr(0, name.size() - 4) + ".so";
-  return dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-}
-
-void* utFindSymbolInLibrary(void* library, const char* symbol) {
-  if (library == nullptr || symbol == nullptr) return nullptr;
-  return dlsym(library, symbol);
 }

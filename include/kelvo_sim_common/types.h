@@ -9,3 +9,9 @@ namespace KelvoSimCommon {
 using BlockAdaptor = sysobj::SysObjAdaptorSFun;
 
 }  // namespace KelvoSimCommon
+
+// Product prefix: blocks pass it to the parameter and data type services, which carry it along
+// without acting on it. dspGetProdPrefix answers this library's own value.
+enum ProductPrefix : int {
+  PRODUCT_PREFIX_DSP = 15,
+};

@@ -12,7 +12,8 @@
 namespace kelvo::host {
 
 // A host function reachable through ostxCallOstrel: receives the result slots and the inputs,
-// fills the slots with new arrays and returns 0, or returns nonzero for a failure.
+// fills the slots with new arrays and returns 0, or returns nonzero for a failure. Arrays that a
+// failing function left in the slots are destroyed by the host; the caller gets none of them.
 using OstrelFunction = std::function<int(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs)>;
 void registerOstrelFunction(const std::string& name, OstrelFunction fn);
 void unregisterOstrelFunction(const std::string& name);
