@@ -23,8 +23,7 @@ std::vector<std::string> readList(const char* const* list) {
 }  // namespace
 
 KELVO_CODEGEN_EXPORT void SysObjModifyBuildInfo(void* buildInfo, const char* const* list1,
-                                                const char* const* list2,
-                                                const char* const* list3,
+                                                const char* const* list2, const char* const* list3,
                                                 const char* const* list4, void* reserved,
                                                 const char* const* list5) {
   gEntryCalls.fetch_add(1, std::memory_order_relaxed);

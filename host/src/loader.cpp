@@ -82,7 +82,9 @@ void clearLoaderKnobs() {
   gLoader.failNextLoad.clear();
 }
 
-long libraryLoadAttempts(const std::string& fileName) { return countOf(gLoader.attempts, fileName); }
+long libraryLoadAttempts(const std::string& fileName) {
+  return countOf(gLoader.attempts, fileName);
+}
 long libraryLoads(const std::string& fileName) { return countOf(gLoader.loads, fileName); }
 
 long codegenEntryCalls() {

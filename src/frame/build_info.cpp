@@ -29,7 +29,8 @@ using detail::HostText;
 constexpr int kInputs = 7;
 constexpr int kResults = 5;
 
-// --- the once-only binding of the code-generation entry -------------------------------------------
+// --- the once-only binding of the code-generation entry
+// -------------------------------------------
 
 boost::once_flag gBindOnce = BOOST_ONCE_INIT;
 sysobj::ModifyBuildInfoFcn gEntry = nullptr;
@@ -58,7 +59,8 @@ sysobj::ModifyBuildInfoFcn boundEntry() {
   return gEntry;
 }
 
-// --- inputs ---------------------------------------------------------------------------------------
+// --- inputs
+// ---------------------------------------------------------------------------------------
 
 std::size_t listLength(const char* const* list) {
   std::size_t n = 0;
@@ -79,7 +81,8 @@ HostArray cellArray(const char* const* list) {
   return cell;
 }
 
-// --- results --------------------------------------------------------------------------------------
+// --- results
+// --------------------------------------------------------------------------------------
 
 // A result cell array as a text list. An element that holds no text gives an empty text rather
 // than a null entry, which would end the list early and hide the texts after it.
@@ -108,10 +111,13 @@ void modifyBuildInfo(const char* text1, const char* text2, const char* text3,
                      const char* const* list4, void* buildInfo) {
   std::array<HostArray, kResults> results;
   {
-    const HostArray inputs[kInputs] = {
-        HostArray(api::ostCreateString(text1)), HostArray(api::ostCreateString(text2)),
-        HostArray(api::ostCreateString(text3)), cellArray(list1), cellArray(list2),
-        cellArray(list3), cellArray(list4)};
+    const HostArray inputs[kInputs] = {HostArray(api::ostCreateString(text1)),
+                                       HostArray(api::ostCreateString(text2)),
+                                       HostArray(api::ostCreateString(text3)),
+                                       cellArray(list1),
+                                       cellArray(list2),
+                                       cellArray(list3),
+                                       cellArray(list4)};
     ostArray in[kInputs];
     for (int i = 0; i < kInputs; ++i) in[i] = inputs[i].get();
     ostArray out[kResults] = {};
@@ -127,8 +133,8 @@ void modifyBuildInfo(const char* text1, const char* text2, const char* text3,
 
   const sysobj::ModifyBuildInfoFcn entry = boundEntry();
   if (buildInfo != nullptr && entry != nullptr) {
-    entry(buildInfo, lists[0].entries(), lists[1].entries(), lists[2].entries(),
-          lists[3].entries(), nullptr, lists[4].entries());
+    entry(buildInfo, lists[0].entries(), lists[1].entries(), lists[2].entries(), lists[3].entries(),
+          nullptr, lists[4].entries());
   }
 }
 

@@ -48,9 +48,9 @@ class BuildInfoFunction {
   std::atomic<int> runs{0};
   int nlhs = 0;
   int nrhs = 0;
-  std::vector<std::optional<std::string>> texts;     // inputs 1 to 3
-  std::vector<std::vector<std::string>> lists;       // inputs 4 to 7, element texts
-  std::vector<std::size_t> listLeadingDims;          // first dimension of inputs 4 to 7
+  std::vector<std::optional<std::string>> texts;  // inputs 1 to 3
+  std::vector<std::vector<std::string>> lists;    // inputs 4 to 7, element texts
+  std::vector<std::size_t> listLeadingDims;       // first dimension of inputs 4 to 7
   std::vector<bool> listsAreCells;
 
  private:

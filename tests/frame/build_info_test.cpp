@@ -146,9 +146,9 @@ TEST_F(BuildInfoTest, RunningOutOfHostMemoryAnywhereLeavesNothingBehind) {
   for (long k = 1;; ++k) {
     SCOPED_TRACE(k);
     BuildInfo info;
-    kelvo::host::failAcquisition(k, kelvo::host::FailMode::Once,
-                                 unsigned(kelvo::host::Resource::Array) |
-                                     unsigned(kelvo::host::Resource::Text));
+    kelvo::host::failAcquisition(
+        k, kelvo::host::FailMode::Once,
+        unsigned(kelvo::host::Resource::Array) | unsigned(kelvo::host::Resource::Text));
     bool ranOutOfMemory = false;
     try {
       callWith(&info);

@@ -66,7 +66,8 @@ TEST_F(ServicesTest, RefusedNonzeroRequestRaisesMemoryAllocationFailed) {
       {"malloc 1 byte", false, [](Block& b, void*) { return brMalloc(b, 1); }},
       {"calloc 3 x 8", false, [](Block& b, void*) { return brCalloc(b, 3, 8); }},
       // The 64-bit product 2^30 * 2^34 wraps to 0, yet the request is not zero.
-      {"calloc 2^30 x 2^34", false, [](Block& b, void*) { return brCalloc(b, 1 << 30, 1ull << 34); }},
+      {"calloc 2^30 x 2^34", false,
+       [](Block& b, void*) { return brCalloc(b, 1 << 30, 1ull << 34); }},
       {"calloc of a negative count", false, [](Block& b, void*) { return brCalloc(b, -1, 8); }},
       {"realloc of null", false, [](Block& b, void*) { return brRealloc(b, nullptr, 32); }},
       {"realloc of a block", true, [](Block& b, void* old) { return brRealloc(b, old, 32); }},
@@ -130,14 +131,12 @@ TEST_F(ServicesTest, RegisterParamsRecordsTheCountAndRunsTheCheckOnlyWhenItMatch
     int checkRuns;
   };
   const Case cases[] = {
-      {3, 2, Check::Passes, 0, 0},   // too few on the dialog: not checked
-      {2, 3, Check::Passes, 0, 0},   // too many
-      {0, 0, Check::Passes, 1, 0},   // none expected, none there: not checked either
-      {0, 1, Check::Passes, 0, 0},
-      {-1, 0, Check::Passes, 0, 0},  // a negative count matches no dialog
-      {2, 2, Check::None, 1, 0},
-      {2, 2, Check::Passes, 1, 1},
-      {2, 2, Check::SetsError, 0, 1},
+      {3, 2, Check::Passes, 0, 0},  // too few on the dialog: not checked
+      {2, 3, Check::Passes, 0, 0},  // too many
+      {0, 0, Check::Passes, 1, 0},  // none expected, none there: not checked either
+      {0, 1, Check::Passes, 0, 0}, {-1, 0, Check::Passes, 0, 0},  // a negative count matches no
+                                                                  // dialog
+      {2, 2, Check::None, 1, 0},   {2, 2, Check::Passes, 1, 1},  {2, 2, Check::SetsError, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "expected " << c.expected << ", dialog " << c.dialogParams
@@ -178,10 +177,23 @@ TEST_F(ServicesTest, NextPowerOfTwo) {
     int pow2;
   };
   const Case cases[] = {
-      {INT_MIN, 1}, {-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {1000, 1024},
-      {1024, 1024}, {1025, 2048}, {(1 << 29) + 1, 1 << 30}, {1 << 30, 1 << 30},
+      {INT_MIN, 1},
+      {-5, 1},
+      {0, 1},
+      {1, 1},
+      {2, 2},
+      {3, 4},
+      {4, 4},
+      {5, 8},
+      {1000, 1024},
+      {1024, 1024},
+      {1025, 2048},
+      {(1 << 29) + 1, 1 << 30},
+      {1 << 30, 1 << 30},
       // No int power of two reaches these: -1, which no caller can take for one.
-      {(1 << 30) + 1, -1}, {INT_MAX - 1, -1}, {INT_MAX, -1},
+      {(1 << 30) + 1, -1},
+      {INT_MAX - 1, -1},
+      {INT_MAX, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.x);
