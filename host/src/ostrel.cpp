@@ -24,6 +24,7 @@ void unregisterOstrelFunction(const std::string& name) {
 
 namespace detail {
 void resetMessages();
+void resetDataTypes();
 }
 
 void resetHost() {
@@ -33,6 +34,7 @@ void resetHost() {
   }
   clearFailurePlan();
   detail::resetMessages();
+  detail::resetDataTypes();
   setCurrentMethod("stepImpl");
 }
 
