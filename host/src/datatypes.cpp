@@ -1,6 +1,8 @@
 // The host's data type table: built-in types, registered types and their property records, the data
 // type manager, the fixed-point gateway and the model-wide override.
 
+#include "kelvo_host/datatypes.h"
+
 #include <cmath>
 #include <deque>
 #include <mutex>
@@ -9,7 +11,6 @@
 
 #include "datatypes_internal.h"
 #include "host_internal.h"
-#include "kelvo_host/datatypes.h"
 #include "sysobj/data_types.h"
 
 namespace kelvo::host {
@@ -28,10 +29,10 @@ fxpDataTypeProp record(fxpDataTypeMode mode, bool isSigned, unsigned int wordLen
 
 // Records of the built-in types, by identifier.
 const fxpDataTypeProp kBuiltIn[kBuiltInCount] = {
-    record(FXP_DT_DOUBLE, true, 64), record(FXP_DT_SINGLE, true, 32),
-    record(FXP_DT_FIXPT, true, 8),   record(FXP_DT_FIXPT, false, 8),
-    record(FXP_DT_FIXPT, true, 16),  record(FXP_DT_FIXPT, false, 16),
-    record(FXP_DT_FIXPT, true, 32),  record(FXP_DT_FIXPT, false, 32),
+    record(FXP_DT_DOUBLE, true, 64),  record(FXP_DT_SINGLE, true, 32),
+    record(FXP_DT_FIXPT, true, 8),    record(FXP_DT_FIXPT, false, 8),
+    record(FXP_DT_FIXPT, true, 16),   record(FXP_DT_FIXPT, false, 16),
+    record(FXP_DT_FIXPT, true, 32),   record(FXP_DT_FIXPT, false, 32),
     record(FXP_DT_BOOLEAN, false, 1),
 };
 constexpr int kBuiltInSizes[kBuiltInCount] = {8, 4, 1, 1, 2, 2, 4, 4, 1};

@@ -36,7 +36,9 @@ int boundBlockContexts() { return static_cast<int>(tBound.size()); }
 
 namespace detail {
 
-std::string currentBlockContext() { return tBound.empty() ? std::string() : tBound.back()->blockPath(); }
+std::string currentBlockContext() {
+  return tBound.empty() ? std::string() : tBound.back()->blockPath();
+}
 
 // Contexts still bound here belong to objects of an earlier test that are gone or still alive on
 // purpose; forget them so a new test starts from none.

@@ -1,6 +1,6 @@
-// Data type services on built-in port types: predicates on the identifier a port carries, block-wide
-// queries, bulk assignment, element and buffer sizes, attribute comparisons, and the data type
-// support check that tells the user which types a block accepts.
+// Data type services on built-in port types: predicates on the identifier a port carries,
+// block-wide queries, bulk assignment, element and buffer sizes, attribute comparisons, and the
+// data type support check that tells the user which types a block accepts.
 //
 // Identifiers: 0 double, 1 single, 2 int8, 3 uint8, 4 int16, 5 uint16, 6 int32, 7 uint32,
 // 8 boolean, -1 not yet set, 9 and above registered types. The predicates look at built-in
@@ -14,7 +14,7 @@
 
 namespace KelvoSimCommon {
 
-// --- single-port predicates -------------------------------------------------------------------------
+// --- single-port predicates ----------------------------------------------------------------------
 KSC_API unsigned char isInputDouble(BlockAdaptor* S, int port);  // 0
 KSC_API unsigned char isOutputDouble(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputSingle(BlockAdaptor* S, int port);  // 1
@@ -46,7 +46,7 @@ KSC_API unsigned char isOutputUnsignedInteger(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputFloatOrSignedInteger(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputFloatOrSignedInteger(BlockAdaptor* S, int port);
 
-// --- block-wide queries -------------------------------------------------------------------------------
+// --- block-wide queries --------------------------------------------------------------------------
 // Every port double or single (true without ports; a dynamically typed port makes it false).
 KSC_API unsigned char allInputAndOutputDtypesFloat(BlockAdaptor* S);
 // Some port double or single (false without ports).
@@ -56,7 +56,7 @@ KSC_API unsigned char anyInputOrOutputDtypesFloat(BlockAdaptor* S);
 KSC_API unsigned char allInputAndOutputDtypesSame(BlockAdaptor* S);
 KSC_API unsigned char inputAndOutputDtypesSame(BlockAdaptor* S, int inputPort, int outputPort);
 
-// --- bulk assignment ----------------------------------------------------------------------------------
+// --- bulk assignment -----------------------------------------------------------------------------
 // Set `id` (passed unchanged, -1 and registered identifiers included) on every port of the kind;
 // the Io form sets inputs first, then outputs.
 KSC_API void assignAllInputPortDataTypes(BlockAdaptor* S, int id);
@@ -68,7 +68,7 @@ KSC_API void assignAllIoPortDataTypes(BlockAdaptor* S, int id);
 // another type; ports set before that keep their new type. Answers 1 when it returns.
 KSC_API unsigned char checkAndSetAllPortsToDblOrSngl(BlockAdaptor* S, int id);
 
-// --- sizes in bytes -----------------------------------------------------------------------------------
+// --- sizes in bytes ------------------------------------------------------------------------------
 // Element size: the host's size of the port's type, doubled when the port is complex (complexity
 // exactly 1; real and inherited ports count as real). Buffer size: element size times width.
 // Meant for ports whose type is set; a dynamically typed port gets the host's size for -1 (0 here).
@@ -77,7 +77,7 @@ KSC_API int getOutputPortElementSize(BlockAdaptor* S, int port);
 KSC_API int getInputPortBufferSize(BlockAdaptor* S, int port);
 KSC_API int getOutputPortBufferSize(BlockAdaptor* S, int port);
 
-// --- attribute comparisons ----------------------------------------------------------------------------
+// --- attribute comparisons -----------------------------------------------------------------------
 // Same word length, fraction length and signedness (slope, bias and the identifiers themselves are
 // not compared: single and int32 agree). Pass on "dataTypeUnknown" from the attribute getters.
 KSC_API unsigned char inportAndOutportHaveSameDataType(BlockAdaptor* S, int inputPort,
@@ -85,7 +85,7 @@ KSC_API unsigned char inportAndOutportHaveSameDataType(BlockAdaptor* S, int inpu
 KSC_API unsigned char inportsHaveSameDataType(BlockAdaptor* S, int inputPort1, int inputPort2);
 KSC_API unsigned char outportsHaveSameDataType(BlockAdaptor* S, int outputPort1, int outputPort2);
 
-// --- data type support check --------------------------------------------------------------------------
+// --- data type support check ---------------------------------------------------------------------
 // Support mask: the classes of types a block accepts. Bits 0x8000 and above have no meaning.
 inline constexpr unsigned int DSP_DT_SUPPORT_DOUBLE = 0x0001;
 inline constexpr unsigned int DSP_DT_SUPPORT_SINGLE = 0x0002;

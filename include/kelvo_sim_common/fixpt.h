@@ -39,7 +39,7 @@ enum DSP_DT_OVERRIDE_APPLIES_TO_FLAG : int {
   DSP_DT_OVERRIDE_APPLIES_TO_FIXPT = 2,  // fixed-point types only
 };
 
-// --- basic attributes of a data type identifier ---------------------------------------------------
+// --- basic attributes of a data type identifier --------------------------------------------------
 KSC_API unsigned char isDataTypeFixpt(BlockAdaptor* S, int id);
 // A registered type whose record has the scaled-double mode; false for -1 without asking the host.
 KSC_API unsigned char isDataTypeScaledDouble(BlockAdaptor* S, int id);
@@ -71,7 +71,7 @@ KSC_API int dspGetDataTypeFxpIsSigned(BlockAdaptor* S, int id);
 KSC_API DSP_DT_OVERRIDE_FLAG getDTOverrideFlag(BlockAdaptor* S);
 KSC_API DSP_DT_OVERRIDE_APPLIES_TO_FLAG getDTOverrideAppliesToFlag(BlockAdaptor* S);
 
-// --- compound predicates on a data type identifier --------------------------------------------------
+// --- compound predicates on a data type identifier -----------------------------------------------
 // Fixed point and the named attributes, tested in the order fixed point, zero bias, unit slope,
 // signedness; the first one that fails ends the test.
 KSC_API unsigned char isDataTypeSignedFixpt(BlockAdaptor* S, int id);
@@ -91,7 +91,7 @@ KSC_API unsigned char isDataTypeNfracSignedUnitSlopeZeroBiasFixpt(BlockAdaptor* 
 KSC_API unsigned char isDataTypeNfracUnsignedUnitSlopeZeroBiasFixpt(BlockAdaptor* S, int id,
                                                                     unsigned int n);
 
-// --- port forms -------------------------------------------------------------------------------------
+// --- port forms ----------------------------------------------------------------------------------
 // A dynamically typed port (-1) is not fixed point, not a scaled double and not signed; it is
 // unsigned, unit slope and zero bias.
 KSC_API unsigned char isInputPortFixpt(BlockAdaptor* S, int port);
@@ -145,7 +145,7 @@ KSC_API int dspGetOutputPortFracLength(BlockAdaptor* S, int port);
 KSC_API SignedStat_T dspGetInputPortSignedStatus(BlockAdaptor* S, int port);
 KSC_API SignedStat_T dspGetOutputPortSignedStatus(BlockAdaptor* S, int port);
 
-// --- the host's fixed-point core ---------------------------------------------------------------------
+// --- the host's fixed-point core -----------------------------------------------------------------
 // Binds block properties (default-constructed by the caller) to block S through its path.
 KSC_API void dspFxpBlockProp_SetSFunOrOstx(fxpBlockProperties* props, BlockAdaptor* S);
 // 1 when the host's data type manager keeps `id` as a fixed-point or scaled-double type.

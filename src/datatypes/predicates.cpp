@@ -73,14 +73,14 @@ bool sameAttributes(BlockAdaptor* S, int a, int b) {
 }  // namespace
 
 // Each rule is one expression over the port's identifier `id`; the macro defines both forms.
-#define KSC_TYPE_PREDICATE(Name, expr)                                          \
-  unsigned char isInput##Name(BlockAdaptor* S, int port) {                      \
-    const int id = sysobj::ssGetInputPortDataType(S, port);                     \
-    return (expr) ? 1 : 0;                                                      \
-  }                                                                             \
-  unsigned char isOutput##Name(BlockAdaptor* S, int port) {                     \
-    const int id = sysobj::ssGetOutputPortDataType(S, port);                    \
-    return (expr) ? 1 : 0;                                                      \
+#define KSC_TYPE_PREDICATE(Name, expr)                       \
+  unsigned char isInput##Name(BlockAdaptor* S, int port) {   \
+    const int id = sysobj::ssGetInputPortDataType(S, port);  \
+    return (expr) ? 1 : 0;                                   \
+  }                                                          \
+  unsigned char isOutput##Name(BlockAdaptor* S, int port) {  \
+    const int id = sysobj::ssGetOutputPortDataType(S, port); \
+    return (expr) ? 1 : 0;                                   \
   }
 
 KSC_TYPE_PREDICATE(Double, id == 0)
@@ -105,9 +105,7 @@ unsigned char allInputAndOutputDtypesFloat(BlockAdaptor* S) {
   return anyPort(S, [](int id) { return !isFloat(id); }) ? 0 : 1;
 }
 
-unsigned char anyInputOrOutputDtypesFloat(BlockAdaptor* S) {
-  return anyPort(S, isFloat) ? 1 : 0;
-}
+unsigned char anyInputOrOutputDtypesFloat(BlockAdaptor* S) { return anyPort(S, isFloat) ? 1 : 0; }
 
 unsigned char allInputAndOutputDtypesSame(BlockAdaptor* S) {
   // The reference port is read afresh at every comparison. Without inputs there is no input port 0

@@ -22,7 +22,7 @@ constexpr unsigned int kSignedScaledDouble = DSP_DT_SUPPORT_SIGNED_SCALED_DOUBLE
 constexpr unsigned int kUnsignedScaledDouble = DSP_DT_SUPPORT_UNSIGNED_SCALED_DOUBLE;
 constexpr std::size_t kMaxFragments = 5;
 
-// --- dedicated messages ---------------------------------------------------------------------------
+// --- dedicated messages --------------------------------------------------------------------------
 
 using PrefixMessage = BaseMsgID (*)(const std::string& prefix);
 
@@ -46,9 +46,11 @@ struct Dedicated {
 };
 
 #define KSC_PAIR(Suffix) &withPrefix<sys::inDataType##Suffix>, &withPrefix<sys::outDataType##Suffix>
+// clang-format off
 #define KSC_PLAIN(mask, Suffix) {mask, KSC_PAIR(Suffix), ScaledWording::None, nullptr, nullptr}
 #define KSC_SCALED(mask, Suffix, when) \
   {mask, KSC_PAIR(Not##Suffix), ScaledWording::when, KSC_PAIR(SDblNot##Suffix)}
+// clang-format on
 
 const Dedicated kDedicated[] = {
     KSC_PLAIN(0x0001, NotDbl),
@@ -96,7 +98,7 @@ bool takesScaledWording(ScaledWording when, unsigned int typeClass) {
   return false;
 }
 
-// --- type groups ----------------------------------------------------------------------------------
+// --- type groups ---------------------------------------------------------------------------------
 
 using FragmentMessage = BaseMsgID (*)();
 
@@ -133,7 +135,7 @@ const TypeGroup kTypeGroups[] = {
     {0x1000, &fragmentOf<fragment::mapAllEnum>},
 };
 
-// --- generic messages -----------------------------------------------------------------------------
+// --- generic messages ----------------------------------------------------------------------------
 
 using ListMessage = BaseMsgID (*)(const std::string& prefix, const Fragments& fragments);
 
@@ -150,15 +152,17 @@ BaseMsgID listOf(const std::string& prefix, const Fragments& fragments) {
 enum Wording { kPlain, kSd, kSsd, kUsd, kWordings };
 
 // The keys for one to five fragments; the plain one-fragment key has no digit.
-#define KSC_LIST_ROW(dir, W, One)                                                  \
-  {&listOf<sys::dir##DataTypeNotSupported##One, 1>,                                \
-   &listOf<sys::dir##DataTypeNotSupported##W##2, 2>,                               \
-   &listOf<sys::dir##DataTypeNotSupported##W##3, 3>,                               \
-   &listOf<sys::dir##DataTypeNotSupported##W##4, 4>,                               \
+// clang-format off
+#define KSC_LIST_ROW(dir, W, One)                                \
+  {&listOf<sys::dir##DataTypeNotSupported##One, 1>,              \
+   &listOf<sys::dir##DataTypeNotSupported##W##2, 2>,             \
+   &listOf<sys::dir##DataTypeNotSupported##W##3, 3>,             \
+   &listOf<sys::dir##DataTypeNotSupported##W##4, 4>,             \
    &listOf<sys::dir##DataTypeNotSupported##W##5, 5>}
 #define KSC_LIST_DIRECTION(dir)                                                     \
   {KSC_LIST_ROW(dir, , ), KSC_LIST_ROW(dir, Sd, Sd1), KSC_LIST_ROW(dir, Ssd, Ssd1), \
    KSC_LIST_ROW(dir, Usd, Usd1)}
+// clang-format on
 
 // By direction (input, output), wording and number of fragments less one.
 const ListMessage kListMessages[2][kWordings][kMaxFragments] = {
@@ -189,8 +193,8 @@ void reportUnsupportedDataType(BlockAdaptor* S, IODirection direction, unsigned 
   if (d == std::end(kDedicated))
     reportUnsupportedDataTypeList(S, direction, mask, typeClass, labelPrefix);
   const bool scaled = takesScaledWording(d->when, typeClass);
-  const PrefixMessage make = isOutput(direction) ? (scaled ? d->scaledOut : d->out)
-                                                 : (scaled ? d->scaledIn : d->in);
+  const PrefixMessage make =
+      isOutput(direction) ? (scaled ? d->scaledOut : d->out) : (scaled ? d->scaledIn : d->in);
   dspError(S, make(labelPrefix));
 }
 
@@ -212,8 +216,8 @@ void reportUnsupportedDataTypeList(BlockAdaptor* S, IODirection direction, unsig
     dspError(S, sys::inDataTypeNotSupportedEmptyList(labelPrefix.c_str(), widened));
   }
   const std::size_t count = std::min(fragments.size(), kMaxFragments);
-  const ListMessage make = kListMessages[isOutput(direction) ? 1 : 0][wordingFor(mask, typeClass)]
-                                        [count - 1];
+  const ListMessage make =
+      kListMessages[isOutput(direction) ? 1 : 0][wordingFor(mask, typeClass)][count - 1];
   dspError(S, make(labelPrefix, fragments));
 }
 

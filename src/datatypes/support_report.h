@@ -20,7 +20,8 @@ inline constexpr unsigned int kScaledDoubleOutsideMask = 0x6000;
 [[noreturn]] void reportUnsupportedDataTypeList(BlockAdaptor* S, IODirection direction,
                                                 unsigned int mask, unsigned int typeClass,
                                                 const std::string& labelPrefix);
-// Renders the fragment of type group `order` (0 to 18) and appends it; larger orders append nothing.
+// Renders the fragment of type group `order` (0 to 18) and appends it; a larger order appends
+// nothing.
 void appendSupportedTypeFragment(std::vector<std::u16string>& fragments, unsigned int order);
 
 }  // namespace KelvoSimCommon::detail

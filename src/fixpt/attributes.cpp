@@ -62,7 +62,9 @@ unsigned char isDataTypeSigned(BlockAdaptor* S, int id) {
   return detail::blockRecord(S, id).isSigned != 0 ? 1 : 0;
 }
 
-unsigned char isDataTypeUnsigned(BlockAdaptor* S, int id) { return isDataTypeSigned(S, id) ? 0 : 1; }
+unsigned char isDataTypeUnsigned(BlockAdaptor* S, int id) {
+  return isDataTypeSigned(S, id) ? 0 : 1;
+}
 
 unsigned char isDataTypeUnitSlope(BlockAdaptor* S, int id) {
   if (!isRegisteredFixpt(S, id)) return 1;
@@ -76,7 +78,8 @@ unsigned char isDataTypeZeroBias(BlockAdaptor* S, int id) {
 
 unsigned int dspGetDataTypeWordLength(BlockAdaptor* S, int id) {
   if (isRegisteredFixpt(S, id)) {
-    if (isDataTypeScaledDouble(S, id)) return static_cast<unsigned int>(dspGetDataTypeFxpWordLength(S, id));
+    if (isDataTypeScaledDouble(S, id))
+      return static_cast<unsigned int>(dspGetDataTypeFxpWordLength(S, id));
     return detail::blockRecord(S, id).wordLength;
   }
   return 8u * static_cast<unsigned int>(sysobj::ssGetDataTypeSize(S, id));

@@ -31,8 +31,10 @@ bool nfracWith(BlockAdaptor* S, int id, unsigned sign, unsigned int n) {
 
 }  // namespace
 
-#define KSC_COMPOUND(Name, needs) \
-  unsigned char isDataType##Name(BlockAdaptor* S, int id) { return fixptWith(S, id, needs) ? 1 : 0; }
+#define KSC_COMPOUND(Name, needs)                           \
+  unsigned char isDataType##Name(BlockAdaptor* S, int id) { \
+    return fixptWith(S, id, needs) ? 1 : 0;                 \
+  }
 
 KSC_COMPOUND(SignedFixpt, kSigned)
 KSC_COMPOUND(UnsignedFixpt, kUnsigned)
@@ -59,20 +61,20 @@ unsigned char isDataTypeNfracUnsignedUnitSlopeZeroBiasFixpt(BlockAdaptor* S, int
 
 // Port forms: the data type rule applied to the port's current identifier. The guarded forms
 // answer false for a dynamically typed port without asking the host about identifier -1.
-#define KSC_PORT_FORMS(Result, Name, Rule)                                             \
-  Result isInputPort##Name(BlockAdaptor* S, int port) {                               \
-    return Rule(S, sysobj::ssGetInputPortDataType(S, port));                          \
-  }                                                                                   \
-  Result isOutputPort##Name(BlockAdaptor* S, int port) {                              \
-    return Rule(S, sysobj::ssGetOutputPortDataType(S, port));                         \
+#define KSC_PORT_FORMS(Result, Name, Rule)                    \
+  Result isInputPort##Name(BlockAdaptor* S, int port) {       \
+    return Rule(S, sysobj::ssGetInputPortDataType(S, port));  \
+  }                                                           \
+  Result isOutputPort##Name(BlockAdaptor* S, int port) {      \
+    return Rule(S, sysobj::ssGetOutputPortDataType(S, port)); \
   }
 
-#define KSC_TYPED_PORT_FORMS(Name)                                                     \
-  namespace {                                                                          \
-  unsigned char typed##Name(BlockAdaptor* S, int id) {                                 \
-    return id == -1 ? 0 : isDataType##Name(S, id);                                     \
-  }                                                                                    \
-  }                                                                                    \
+#define KSC_TYPED_PORT_FORMS(Name)                     \
+  namespace {                                          \
+  unsigned char typed##Name(BlockAdaptor* S, int id) { \
+    return id == -1 ? 0 : isDataType##Name(S, id);     \
+  }                                                    \
+  }                                                    \
   KSC_PORT_FORMS(unsigned char, Name, typed##Name)
 
 #define KSC_PLAIN_PORT_FORMS(Name) KSC_PORT_FORMS(unsigned char, Name, isDataType##Name)

@@ -82,7 +82,10 @@ TEST_F(DataTypePredicatesTest, EachIdentifierAnswersExactlyItsPredicates) {
     const int id = resolve(row.id);
     // Port 1 of each side carries the identifier; port 0 carries another one.
     const int decoy = row.id == 0 ? 8 : 0;
-    b.input(Port{}.type(decoy)).input(Port{}.type(id)).output(Port{}.type(decoy)).output(Port{}.type(id));
+    b.input(Port{}.type(decoy))
+        .input(Port{}.type(id))
+        .output(Port{}.type(decoy))
+        .output(Port{}.type(id));
     for (std::size_t p = 0; p < std::size(kPredicates); ++p) {
       SCOPED_TRACE(std::string(row.label) + " " + kPredicates[p].name);
       EXPECT_EQ(kPredicates[p].input(b, 1), row.expected[p]);
@@ -172,7 +175,13 @@ TEST_F(DataTypePredicatesTest, CheckAndSetForcesOpenPortsAndRejectsOthers) {
       {"no ports", 0, {}, {}, {}, {}, nullptr},
       {"open ports become single", 1, {-1, 1}, {-1}, {1, 1}, {1}, nullptr},
       {"double everywhere", 0, {0}, {-1, 0}, {0}, {0, 0}, nullptr},
-      {"differing input after an open one", 1, {-1, 0}, {-1}, {1, 0}, {-1}, "inputOutputTypesDiffer"},
+      {"differing input after an open one",
+       1,
+       {-1, 0},
+       {-1},
+       {1, 0},
+       {-1},
+       "inputOutputTypesDiffer"},
       {"differing output", 0, {-1}, {0, 4, -1}, {0}, {0, 4, -1}, "inputOutputTypesDiffer"},
       {"boolean requested", 8, {-1}, {-1}, {-1}, {-1}, "dataTypesNotSingleDbl"},
       {"open requested", -1, {-1}, {5}, {-1}, {5}, "dataTypesNotSingleDbl"},

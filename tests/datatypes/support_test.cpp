@@ -108,9 +108,10 @@ TEST_F(DataTypeSupportTest, ReportingOffNeverRaisesAndPrefixIsIgnored) {
     EXPECT_EQ(dspIsDataTypeSupported(b, 4, static_cast<ProductPrefix>(prefix), IO_DIRECTION_INPUT,
                                      nullptr, 0x10, DATA_TYPE_ERROR_REPORT_ON),
               1);
-    EXPECT_RAISES(dspIsDataTypeSupported(b, 3, static_cast<ProductPrefix>(prefix),
-                                         IO_DIRECTION_INPUT, nullptr, 0x3, DATA_TYPE_ERROR_REPORT_ON),
-                  "inDataTypeNotFloat", "");
+    EXPECT_RAISES(
+        dspIsDataTypeSupported(b, 3, static_cast<ProductPrefix>(prefix), IO_DIRECTION_INPUT,
+                               nullptr, 0x3, DATA_TYPE_ERROR_REPORT_ON),
+        "inDataTypeNotFloat", "");
   }
   EXPECT_EQ(b.state().inputs.size(), 0u);
 }
@@ -138,8 +139,8 @@ int typeOfClass(unsigned int typeClass) {
 
 struct ReportRow {
   unsigned int mask;
-  unsigned int typeClass;       // class of the rejected type
-  std::string inKey;            // the input key; the output key has "out" in place of "in"
+  unsigned int typeClass;              // class of the rejected type
+  std::string inKey;                   // the input key; the output key has "out" in place of "in"
   std::vector<const char*> fragments;  // empty: a dedicated message
 };
 
@@ -289,8 +290,8 @@ TEST_F(DataTypeSupportTest, MaskNamingNoTypeGroupRaisesTheEmptyListMessage) {
   } const cases[] = {{0x0, 0}, {0x6000, 3}, {0x2000, usd}, {0x8000, -1}, {0xA000, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mask);
-    EXPECT_RAISES(check(b, c.id, c.mask, DATA_TYPE_ERROR_REPORT_ON), "inDataTypeNotSupportedEmptyList",
-                  "Gain ", static_cast<long long>(c.mask));
+    EXPECT_RAISES(check(b, c.id, c.mask, DATA_TYPE_ERROR_REPORT_ON),
+                  "inDataTypeNotSupportedEmptyList", "Gain ", static_cast<long long>(c.mask));
     EXPECT_RAISES(check(b, c.id, c.mask, DATA_TYPE_ERROR_REPORT_ON, IO_DIRECTION_OUTPUT, nullptr),
                   "outDataTypeNotSupportedEmptyList", "", static_cast<long long>(c.mask));
   }
@@ -346,8 +347,8 @@ TEST_F(DataTypeSupportTest, RenderedTextsReadWell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const kit::Raised r =
-        kelvo::test::raisedBy([&] { check(b, c.id, c.mask, DATA_TYPE_ERROR_REPORT_ON, c.direction, c.label); });
+    const kit::Raised r = kelvo::test::raisedBy(
+        [&] { check(b, c.id, c.mask, DATA_TYPE_ERROR_REPORT_ON, c.direction, c.label); });
     EXPECT_EQ(r.text, c.text);
     EXPECT_EQ(r.identifier, "TestSystem/stepImpl");
   }

@@ -86,6 +86,7 @@ struct CompoundCase {
   PortPredicate input, output;
 };
 
+// clang-format off
 const CompoundCase kCompounds[] = {
     {"SignedFixpt", isDataTypeSignedFixpt, {0, 0, 1, 0}, isInputPortSignedFixpt, isOutputPortSignedFixpt},
     {"UnsignedFixpt", isDataTypeUnsignedFixpt, {0, 0, 0, 1}, isInputPortUnsignedFixpt,
@@ -109,6 +110,7 @@ const CompoundCase kCompounds[] = {
     {"UnsignedUnitSlopeZeroBiasFixpt", isDataTypeUnsignedUnitSlopeZeroBiasFixpt, {1, 1, 0, 1},
      isInputPortUnsignedUnitSlopeZeroBiasFixpt, isOutputPortUnsignedUnitSlopeZeroBiasFixpt},
 };
+// clang-format on
 
 struct BasicCase {
   const char* name;
@@ -117,6 +119,7 @@ struct BasicCase {
   PortPredicate input, output;
 };
 
+// clang-format off
 const BasicCase kBasics[] = {
     {"Fixpt", isDataTypeFixpt, &AttributeRow::fixpt, isInputPortFixpt, isOutputPortFixpt},
     {"ScaledDouble", isDataTypeScaledDouble, &AttributeRow::scaledDouble, isInputPortScaledDouble,
@@ -127,6 +130,7 @@ const BasicCase kBasics[] = {
     {"ZeroBias", isDataTypeZeroBias, &AttributeRow::zeroBias, isInputPortZeroBias,
      isOutputPortZeroBias},
 };
+// clang-format on
 
 class FixptAttributesTest : public HostTest {};
 
@@ -137,7 +141,8 @@ TEST_F(FixptAttributesTest, BasicAttributesAndGettersOfEveryKindOfType) {
     const int id = row.type.id();
     for (const BasicCase& c : kBasics) EXPECT_EQ(c.rule(b, id), row.*c.expected) << c.name;
     EXPECT_EQ(isDataTypeUnsigned(b, id), 1 - row.isSigned);
-    EXPECT_EQ(dspGetDataTypeSignedStatus(b, id), row.isSigned ? SIGNED_STAT_SIGNED : SIGNED_STAT_UNSIGNED);
+    EXPECT_EQ(dspGetDataTypeSignedStatus(b, id),
+              row.isSigned ? SIGNED_STAT_SIGNED : SIGNED_STAT_UNSIGNED);
     EXPECT_EQ(dspGetDataTypeWordLength(b, id), row.wordLength);
     EXPECT_EQ(dspGetDataTypeFracLength(b, id), row.fracLength);
   }
@@ -151,7 +156,8 @@ TEST_F(FixptAttributesTest, CompoundPredicatesAreConjunctionsOfTheBasicOnes) {
       SCOPED_TRACE(std::string(row.type.label) + " " + c.name);
       const bool expected = row.fixpt && (!c.needs.zeroBias || row.zeroBias) &&
                             (!c.needs.unitSlope || row.unitSlope) &&
-                            (!c.needs.isSigned || row.isSigned) && (!c.needs.isUnsigned || !row.isSigned);
+                            (!c.needs.isSigned || row.isSigned) &&
+                            (!c.needs.isUnsigned || !row.isSigned);
       EXPECT_EQ(c.rule(b, id), expected ? 1 : 0);
     }
   }
@@ -170,11 +176,16 @@ TEST_F(FixptAttributesTest, NfracComparesTheWordLength) {
     unsigned int n;
     int isSigned, isUnsigned;
   } const cases[] = {
-      {"sfix16_En12, n 16", sfix16En12, 16, 1, 0}, {"sfix16_En3, n 16", sfix16En3, 16, 1, 0},
-      {"sfix16_En12, n 12", sfix16En12, 12, 0, 0}, {"int16, n 16", 4, 16, 1, 0},
-      {"int16, n 15", 4, 15, 0, 0},                {"uint16, n 16", 5, 16, 0, 1},
-      {"ufix16_En16, n 16", ufix16, 16, 0, 1},     {"biased, n 16", biased, 16, 0, 0},
-      {"scaled double, n 16", sd16, 16, 1, 0},     {"double, n 64", 0, 64, 0, 0},
+      {"sfix16_En12, n 16", sfix16En12, 16, 1, 0},
+      {"sfix16_En3, n 16", sfix16En3, 16, 1, 0},
+      {"sfix16_En12, n 12", sfix16En12, 12, 0, 0},
+      {"int16, n 16", 4, 16, 1, 0},
+      {"int16, n 15", 4, 15, 0, 0},
+      {"uint16, n 16", 5, 16, 0, 1},
+      {"ufix16_En16, n 16", ufix16, 16, 0, 1},
+      {"biased, n 16", biased, 16, 0, 0},
+      {"scaled double, n 16", sd16, 16, 1, 0},
+      {"double, n 64", 0, 64, 0, 0},
   };
   b.input(Port{}).output(Port{});
   for (const Case& c : cases) {
@@ -197,7 +208,10 @@ TEST_F(FixptAttributesTest, PortFormsApplyTheRuleToThePortsType) {
     const int id = row.type.id();
     // Port 1 carries another type, so a form that read the wrong port would show.
     const int other = kit::registerType(kit::scaledDouble(true, 40, 1).bias(2));
-    b.input(Port{}.type(other)).input(Port{}.type(id)).output(Port{}.type(other)).output(Port{}.type(id));
+    b.input(Port{}.type(other))
+        .input(Port{}.type(id))
+        .output(Port{}.type(other))
+        .output(Port{}.type(id));
     for (const BasicCase& c : kBasics) {
       EXPECT_EQ(c.input(b, 1), c.rule(b, id)) << c.name;
       EXPECT_EQ(c.output(b, 1), c.rule(b, id)) << c.name;
@@ -266,17 +280,26 @@ TEST_F(FixptAttributesTest, MissingRecordsAndUnfitTypesRaise) {
       {"scaled double without record", [&] { isDataTypeScaledDouble(b, lost); }, "dataTypeUnknown"},
       {"signed without record", [&] { isDataTypeSigned(b, lost); }, "dataTypeUnknown"},
       {"unit slope without record", [&] { isDataTypeUnitSlope(b, noRecord); }, "dataTypeUnknown"},
-      {"word length without record", [&] { dspGetDataTypeWordLength(b, noRecord); }, "dataTypeUnknown"},
-      {"fraction length without record", [&] { dspGetDataTypeFracLength(b, noRecord); }, "dataTypeUnknown"},
-      {"compound without record", [&] { isDataTypeSignedUnitSlopeZeroBiasFixpt(b, noRecord); }, "dataTypeUnknown"},
-      {"record word length, none", [&] { dspGetDataTypeFxpWordLength(b, noRecord); }, "dataTypeUnknown"},
-      {"record fraction length, none", [&] { dspGetDataTypeFxpFracLength(b, lost); }, "dataTypeUnknown"},
+      {"word length without record", [&] { dspGetDataTypeWordLength(b, noRecord); },
+       "dataTypeUnknown"},
+      {"fraction length without record", [&] { dspGetDataTypeFracLength(b, noRecord); },
+       "dataTypeUnknown"},
+      {"compound without record", [&] { isDataTypeSignedUnitSlopeZeroBiasFixpt(b, noRecord); },
+       "dataTypeUnknown"},
+      {"record word length, none", [&] { dspGetDataTypeFxpWordLength(b, noRecord); },
+       "dataTypeUnknown"},
+      {"record fraction length, none", [&] { dspGetDataTypeFxpFracLength(b, lost); },
+       "dataTypeUnknown"},
       {"record sign, none", [&] { dspGetDataTypeFxpIsSigned(b, 77); }, "dataTypeUnknown"},
-      {"word length of double mode", [&] { dspGetDataTypeFxpWordLength(b, doubleMode); }, "wordLenNotSupportFltPt"},
-      {"word length of single", [&] { dspGetDataTypeFxpWordLength(b, 1); }, "wordLenNotSupportFltPt"},
-      {"sign of single mode", [&] { dspGetDataTypeFxpIsSigned(b, singleMode); }, "signNotSupportFltPt"},
+      {"word length of double mode", [&] { dspGetDataTypeFxpWordLength(b, doubleMode); },
+       "wordLenNotSupportFltPt"},
+      {"word length of single", [&] { dspGetDataTypeFxpWordLength(b, 1); },
+       "wordLenNotSupportFltPt"},
+      {"sign of single mode", [&] { dspGetDataTypeFxpIsSigned(b, singleMode); },
+       "signNotSupportFltPt"},
       {"sign of double", [&] { dspGetDataTypeFxpIsSigned(b, 0); }, "signNotSupportFltPt"},
-      {"slope 0.5 and bias 3", [&] { dspGetDataTypeFxpFracLength(b, halfSlopeBias3); }, "fixptNotPowTwoSlope"},
+      {"slope 0.5 and bias 3", [&] { dspGetDataTypeFxpFracLength(b, halfSlopeBias3); },
+       "fixptNotPowTwoSlope"},
       {"bias 0.25", [&] { dspGetDataTypeFxpFracLength(b, biased); }, "fixptNotZeroBias"},
   };
   for (const Case& c : cases) {
@@ -332,7 +355,8 @@ TEST_F(FixptAttributesTest, CoreAccessorsPassTheHostsAnswers) {
     EXPECT_EQ(dspFxpDataTypeIdIsFixPt(&props, sfix), 1);
     EXPECT_EQ(dspFxpDataTypeIdIsFixPt(&props, doubleMode), 0);
     EXPECT_EQ(dspFxpDataTypeIdIsFixPt(&props, 2), 0);
-    EXPECT_EQ(dspGetDataTypeProps(&props, sfix), sysobj::DataTypeManager::getDataTypeProperties(sfix));
+    EXPECT_EQ(dspGetDataTypeProps(&props, sfix),
+              sysobj::DataTypeManager::getDataTypeProperties(sfix));
   }
   EXPECT_EQ(dspGetDataTypeProps(nullptr, 99), nullptr);
   EXPECT_EQ(dspGetDataTypePropsFromS(nullptr, sfix)->wordLength, 16u);

@@ -58,16 +58,17 @@ TEST_F(HostDataTypesTest, GatewayRefusesWhatNoTypeCanHold) {
     double bias;
     bool accepted;
   } const cases[] = {
-      {"word length 1", 1, 1.0, 0.0, true},     {"word length 128", 128, 1.0, 0.0, true},
-      {"word length 0", 0, 1.0, 0.0, false},    {"word length 129", 129, 1.0, 0.0, false},
-      {"word length -8", -8, 1.0, 0.0, false},  {"slope 0", 8, 0.0, 0.0, false},
-      {"negative slope", 8, -1.0, 0.0, false},  {"NaN slope", 8, kNan, 0.0, false},
+      {"word length 1", 1, 1.0, 0.0, true},    {"word length 128", 128, 1.0, 0.0, true},
+      {"word length 0", 0, 1.0, 0.0, false},   {"word length 129", 129, 1.0, 0.0, false},
+      {"word length -8", -8, 1.0, 0.0, false}, {"slope 0", 8, 0.0, 0.0, false},
+      {"negative slope", 8, -1.0, 0.0, false}, {"NaN slope", 8, kNan, 0.0, false},
       {"infinite bias", 8, 1.0, kInf, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const int fixpt = gateway.registerFixptDataType(false, c.wordLength, 0, c.slope, c.bias);
-    const int scaled = gateway.registerScaledDoubleDataType(false, c.wordLength, 0, c.slope, c.bias);
+    const int scaled =
+        gateway.registerScaledDoubleDataType(false, c.wordLength, 0, c.slope, c.bias);
     EXPECT_EQ(fixpt >= 9, c.accepted);
     EXPECT_EQ(scaled >= 9, c.accepted);
     if (!c.accepted) {
@@ -89,12 +90,17 @@ TEST_F(HostDataTypesTest, SizesFollowModeAndWordLength) {
     kelvo::host::DataType type;
     int bytes;
   } const cases[] = {
-      {kelvo::host::fixpt(true, 1, 0), 1},          {kelvo::host::fixpt(false, 8, 0), 1},
-      {kelvo::host::fixpt(true, 9, 0), 2},          {kelvo::host::fixpt(true, 17, 0), 4},
-      {kelvo::host::fixpt(true, 33, 0), 8},         {kelvo::host::fixpt(true, 65, 0), 16},
-      {kelvo::host::fixpt(true, 128, 0), 16},       {kelvo::host::scaledDouble(true, 8, 0), 8},
+      {kelvo::host::fixpt(true, 1, 0), 1},
+      {kelvo::host::fixpt(false, 8, 0), 1},
+      {kelvo::host::fixpt(true, 9, 0), 2},
+      {kelvo::host::fixpt(true, 17, 0), 4},
+      {kelvo::host::fixpt(true, 33, 0), 8},
+      {kelvo::host::fixpt(true, 65, 0), 16},
+      {kelvo::host::fixpt(true, 128, 0), 16},
+      {kelvo::host::scaledDouble(true, 8, 0), 8},
       {kelvo::host::DataType{}.mode(FXP_DT_SINGLE).word(32), 4},
-      {kelvo::host::DataType{}.noRecord(), 0},      {kelvo::host::DataType{}.noRecord().size(3), 3},
+      {kelvo::host::DataType{}.noRecord(), 0},
+      {kelvo::host::DataType{}.noRecord().size(3), 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
@@ -109,9 +115,12 @@ TEST_F(HostDataTypesTest, SizesFollowModeAndWordLength) {
 TEST_F(HostDataTypesTest, RecordsAndManagerAnswersForEveryKindOfType) {
   Block b;
   const int noRecord = kelvo::host::registerType(kelvo::host::DataType{}.noRecord());
-  const int lost = kelvo::host::registerType(kelvo::host::DataType{}.noRecord().managedAsFixpt(true));
-  const int boolMode = kelvo::host::registerType(kelvo::host::DataType{}.mode(FXP_DT_BOOLEAN).word(1));
-  const int hidden = kelvo::host::registerType(kelvo::host::fixpt(true, 8, 0).managedAsFixpt(false));
+  const int lost =
+      kelvo::host::registerType(kelvo::host::DataType{}.noRecord().managedAsFixpt(true));
+  const int boolMode =
+      kelvo::host::registerType(kelvo::host::DataType{}.mode(FXP_DT_BOOLEAN).word(1));
+  const int hidden =
+      kelvo::host::registerType(kelvo::host::fixpt(true, 8, 0).managedAsFixpt(false));
   EXPECT_EQ(sysobj::ssGetDataTypeProperties(b, noRecord), nullptr);
   EXPECT_FALSE(DataTypeManager::isFixptDataType(noRecord));
   EXPECT_EQ(DataTypeManager::getDataTypeProperties(lost), nullptr);

@@ -3,6 +3,7 @@
 // queries to one block.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // What kind of values a data type holds.
@@ -24,9 +25,15 @@ class fxpDataTypeProp {
   int isSigned = 0;             // 1 signed, 0 unsigned
   unsigned int wordLength = 0;  // bits of the stored integer
   int fixedExponent = 0;
-  double fracSlope = 1.0;       // exactly 1.0: the slope is the pure power of two 2^fixedExponent
+  double fracSlope = 1.0;  // exactly 1.0: the slope is the pure power of two 2^fixedExponent
   double bias = 0.0;
 };
+
+// Readers rely on this layout: four 32-bit fields, then the two doubles.
+static_assert(offsetof(fxpDataTypeProp, isSigned) == 4 &&
+              offsetof(fxpDataTypeProp, wordLength) == 8 &&
+              offsetof(fxpDataTypeProp, fixedExponent) == 12 &&
+              offsetof(fxpDataTypeProp, fracSlope) == 16 && offsetof(fxpDataTypeProp, bias) == 24);
 
 // Model-wide data type override: which type the model puts in place of the blocks' own choices.
 // Values outside the list can reach a block; readers treat them as no override.
