@@ -46,9 +46,12 @@ bool managedAsFixptByMode(fxpDataTypeMode mode) {
 int sizeByMode(const fxpDataTypeProp& p) {
   switch (p.dataTypeMode) {
     case FXP_DT_SCALED_DOUBLE:
-    case FXP_DT_DOUBLE: return 8;
-    case FXP_DT_SINGLE: return 4;
-    default: break;
+    case FXP_DT_DOUBLE:
+      return 8;
+    case FXP_DT_SINGLE:
+      return 4;
+    default:
+      break;
   }
   int bytes = 1;
   while (bytes < 16 && static_cast<unsigned int>(bytes) * 8 < p.wordLength) bytes *= 2;

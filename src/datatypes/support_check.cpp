@@ -36,7 +36,8 @@ unsigned int classify(BlockAdaptor* S, detail::BlockContext& context, int id, un
       if (p->fracSlope == 1.0 && p->bias == 0.0)
         return p->isSigned != 0 ? DSP_DT_SUPPORT_SFIXPT_P2ZB : DSP_DT_SUPPORT_UFIXPT_P2ZB;
       return DSP_DT_SUPPORT_FIXPT_OTHER;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -92,8 +92,10 @@ bool takesScaledWording(ScaledWording when, unsigned int typeClass) {
     case ScaledWording::AnyScaledDouble:
       return typeClass == kSignedScaledDouble || typeClass == kUnsignedScaledDouble ||
              typeClass == kScaledDoubleOutsideMask;
-    case ScaledWording::UnsignedScaledDouble: return typeClass == kUnsignedScaledDouble;
-    case ScaledWording::None: break;
+    case ScaledWording::UnsignedScaledDouble:
+      return typeClass == kUnsignedScaledDouble;
+    case ScaledWording::None:
+      break;
   }
   return false;
 }

@@ -117,10 +117,14 @@ DSP_DT_OVERRIDE_FLAG getDTOverrideFlag(BlockAdaptor* S) {
   FixPtDataTypeOverride h = FXP_DT_OVERRIDE_LOCAL;
   sysobj::ssGetDataTypeOverride(S, &h);
   switch (h) {
-    case FXP_DT_OVERRIDE_DOUBLES: return DSP_DT_OVERRIDE_DOUBLE;
-    case FXP_DT_OVERRIDE_SINGLES: return DSP_DT_OVERRIDE_SINGLE;
-    case FXP_DT_OVERRIDE_SCALED_DOUBLES: return DSP_DT_OVERRIDE_SCALED_DOUBLE;
-    default: return DSP_DT_OVERRIDE_NONE;
+    case FXP_DT_OVERRIDE_DOUBLES:
+      return DSP_DT_OVERRIDE_DOUBLE;
+    case FXP_DT_OVERRIDE_SINGLES:
+      return DSP_DT_OVERRIDE_SINGLE;
+    case FXP_DT_OVERRIDE_SCALED_DOUBLES:
+      return DSP_DT_OVERRIDE_SCALED_DOUBLE;
+    default:
+      return DSP_DT_OVERRIDE_NONE;
   }
 }
 
@@ -128,9 +132,12 @@ DSP_DT_OVERRIDE_APPLIES_TO_FLAG getDTOverrideAppliesToFlag(BlockAdaptor* S) {
   FixPtDataTypeOverrideAppliesTo a = FXP_DT_OVERRIDE_ALL_TYPES;
   sysobj::ssGetDataTypeOverrideAppliesTo(S, &a);
   switch (a) {
-    case FXP_DT_OVERRIDE_FLOAT_TYPES: return DSP_DT_OVERRIDE_APPLIES_TO_FLOAT;
-    case FXP_DT_OVERRIDE_FIXPT_TYPES: return DSP_DT_OVERRIDE_APPLIES_TO_FIXPT;
-    default: return DSP_DT_OVERRIDE_APPLIES_TO_ALL;
+    case FXP_DT_OVERRIDE_FLOAT_TYPES:
+      return DSP_DT_OVERRIDE_APPLIES_TO_FLOAT;
+    case FXP_DT_OVERRIDE_FIXPT_TYPES:
+      return DSP_DT_OVERRIDE_APPLIES_TO_FIXPT;
+    default:
+      return DSP_DT_OVERRIDE_APPLIES_TO_ALL;
   }
 }
 

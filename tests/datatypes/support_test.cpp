@@ -126,14 +126,21 @@ std::u16string fragmentText(const char* key) {
 // signed scaled double: which one it is depends on the mask).
 int typeOfClass(unsigned int typeClass) {
   switch (typeClass) {
-    case 0: return -1;
-    case 0x200: return kit::registerType(kit::fixpt(true, 16, 8));
-    case 0x400: return kit::registerType(kit::fixpt(false, 16, 8));
-    case 0x800: return kit::registerType(kit::fixpt(true, 16, 8).slope(1.25));
+    case 0:
+      return -1;
+    case 0x200:
+      return kit::registerType(kit::fixpt(true, 16, 8));
+    case 0x400:
+      return kit::registerType(kit::fixpt(false, 16, 8));
+    case 0x800:
+      return kit::registerType(kit::fixpt(true, 16, 8).slope(1.25));
     case 0x2000:
-    case 0x6000: return kit::registerType(kit::scaledDouble(true, 16, 8));
-    case 0x4000: return kit::registerType(kit::scaledDouble(false, 16, 8));
-    default: return std::countr_zero(typeClass);
+    case 0x6000:
+      return kit::registerType(kit::scaledDouble(true, 16, 8));
+    case 0x4000:
+      return kit::registerType(kit::scaledDouble(false, 16, 8));
+    default:
+      return std::countr_zero(typeClass);
   }
 }
 

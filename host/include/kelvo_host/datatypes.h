@@ -20,19 +20,46 @@ namespace kelvo::host {
 // A data type as the host's table holds it. Setters chain.
 struct DataType {
   fxpDataTypeProp prop{};
-  bool hasRecord = true;   // false: the host keeps the identifier but returns no property record
-  int managerFixpt = -1;   // DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
-  int bytes = -1;          // ssGetDataTypeSize: -1 from mode and word length
+  bool hasRecord = true;  // false: the host keeps the identifier but returns no property record
+  int managerFixpt = -1;  // DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
+  int bytes = -1;         // ssGetDataTypeSize: -1 from mode and word length
 
-  DataType& mode(fxpDataTypeMode m) { prop.dataTypeMode = m; return *this; }
-  DataType& sign(bool s) { prop.isSigned = s ? 1 : 0; return *this; }
-  DataType& word(unsigned int wl) { prop.wordLength = wl; return *this; }
-  DataType& frac(int fractionLength) { prop.fixedExponent = -fractionLength; return *this; }
-  DataType& slope(double s) { prop.fracSlope = s; return *this; }
-  DataType& bias(double b) { prop.bias = b; return *this; }
-  DataType& noRecord() { hasRecord = false; return *this; }
-  DataType& managedAsFixpt(bool f) { managerFixpt = f ? 1 : 0; return *this; }
-  DataType& size(int b) { bytes = b; return *this; }
+  DataType& mode(fxpDataTypeMode m) {
+    prop.dataTypeMode = m;
+    return *this;
+  }
+  DataType& sign(bool s) {
+    prop.isSigned = s ? 1 : 0;
+    return *this;
+  }
+  DataType& word(unsigned int wl) {
+    prop.wordLength = wl;
+    return *this;
+  }
+  DataType& frac(int fractionLength) {
+    prop.fixedExponent = -fractionLength;
+    return *this;
+  }
+  DataType& slope(double s) {
+    prop.fracSlope = s;
+    return *this;
+  }
+  DataType& bias(double b) {
+    prop.bias = b;
+    return *this;
+  }
+  DataType& noRecord() {
+    hasRecord = false;
+    return *this;
+  }
+  DataType& managedAsFixpt(bool f) {
+    managerFixpt = f ? 1 : 0;
+    return *this;
+  }
+  DataType& size(int b) {
+    bytes = b;
+    return *this;
+  }
 };
 
 // Binary-point types: slope 1.0, bias 0.0.
