@@ -9,11 +9,6 @@
 
 namespace sysobj {
 
-class SysObjAdaptorSFun {
- public:
-  kelvo::host::BlockState state;
-};
-
 namespace {
 
 using kelvo::host::Port;

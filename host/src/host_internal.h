@@ -1,12 +1,24 @@
-// Internals shared by the stand-in host's sources: the ledger hooks and the array object.
+// Internals shared by the stand-in host's sources: the block adaptor, the ledger hooks and the array
+// object.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "kelvo_host/block.h"
 #include "kelvo_host/ledger.h"
 #include "matrix/ost_array.h"
+
+namespace sysobj {
+
+// The adaptor behind every block handle: the block's whole state as the host knows it.
+class SysObjAdaptorSFun {
+ public:
+  kelvo::host::BlockState state;
+};
+
+}  // namespace sysobj
 
 namespace kelvo::host::detail {
 

@@ -26,6 +26,7 @@ void unregisterOstrelFunction(const std::string& name) {
 
 namespace detail {
 void resetMessages();
+void resetDataTypes();
 }
 
 void resetHost() {
@@ -36,6 +37,7 @@ void resetHost() {
   clearFailurePlan();
   clearLoaderKnobs();
   detail::resetMessages();
+  detail::resetDataTypes();
   setCurrentMethod("stepImpl");
 }
 

@@ -85,6 +85,10 @@ struct BlockState {
   int dimensionInfoSets = 0;  // calls of ssSetInputPortDimensionInfo
 
   // --- data types and fixed point ---
+  // Model-wide data type override (a FixPtDataTypeOverride value) and its scope (a
+  // FixPtDataTypeOverrideAppliesTo value); any int, so tests can hand out values off the list.
+  int dataTypeOverride = 0;
+  int dataTypeOverrideAppliesTo = 0;
 
   // --- run-time parameters ---
 

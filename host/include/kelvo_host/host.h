@@ -6,6 +6,7 @@
 
 #include "kelvo_host/arrays.h"
 #include "kelvo_host/block.h"
+#include "kelvo_host/datatypes.h"
 #include "kelvo_host/ledger.h"
 #include "kelvo_host/messages.h"
 
@@ -19,7 +20,8 @@ void registerOstrelFunction(const std::string& name, OstrelFunction fn);
 void unregisterOstrelFunction(const std::string& name);
 
 // Returns the host to its starting state between tests: warnings, failure plan, registered host
-// functions and the running method name. The ledger is not touched.
+// functions, the running method name and the registered data types (identifiers start at 9
+// again). The ledger is not touched.
 void resetHost();
 
 }  // namespace kelvo::host
