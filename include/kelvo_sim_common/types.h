@@ -8,9 +8,6 @@ namespace KelvoSimCommon {
 // The host's adaptor object for one block; every block-related call takes a pointer to it first.
 using BlockAdaptor = sysobj::SysObjAdaptorSFun;
 
-// Product a block belongs to. Blocks pass it to several services, none of which acts on it.
-enum ProductPrefix : int {};
-
 }  // namespace KelvoSimCommon
 
 // Product prefix: blocks pass it to the parameter and data type services, which carry it along
