@@ -1,5 +1,5 @@
-// Internals shared by the stand-in host's sources: the block adaptor, the ledger hooks and the array
-// object.
+// Internals shared by the stand-in host's sources: the block adaptor, the ledger hooks and the
+// array object.
 #pragma once
 
 #include <cstddef>

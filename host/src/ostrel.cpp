@@ -27,7 +27,7 @@ void unregisterOstrelFunction(const std::string& name) {
 namespace detail {
 void resetMessages();
 void resetDataTypes();
-}
+}  // namespace detail
 
 void resetHost() {
   {

@@ -134,9 +134,12 @@ TEST_F(ServicesTest, RegisterParamsRecordsTheCountAndRunsTheCheckOnlyWhenItMatch
       {3, 2, Check::Passes, 0, 0},  // too few on the dialog: not checked
       {2, 3, Check::Passes, 0, 0},  // too many
       {0, 0, Check::Passes, 1, 0},  // none expected, none there: not checked either
-      {0, 1, Check::Passes, 0, 0}, {-1, 0, Check::Passes, 0, 0},  // a negative count matches no
-                                                                  // dialog
-      {2, 2, Check::None, 1, 0},   {2, 2, Check::Passes, 1, 1},  {2, 2, Check::SetsError, 0, 1},
+      {0, 1, Check::Passes, 0, 0},
+      {-1, 0, Check::Passes, 0, 0},  // a negative count matches no
+                                     // dialog
+      {2, 2, Check::None, 1, 0},
+      {2, 2, Check::Passes, 1, 1},
+      {2, 2, Check::SetsError, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "expected " << c.expected << ", dialog " << c.dialogParams
