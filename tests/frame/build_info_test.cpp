@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "build_info_support.h"
+#include "failure_sweep.h"
 #include "host_test.h"
 
 namespace KelvoSimCommon {
@@ -142,28 +143,17 @@ TEST_F(BuildInfoTest, FailingHostFunctionRaisesTheBuildInfoError) {
 
 TEST_F(BuildInfoTest, RunningOutOfHostMemoryAnywhereLeavesNothingBehind) {
   fn.results[1] = {"x", ResultElement::Number, "z"};
-  long failures = 0;
-  for (long k = 1;; ++k) {
-    SCOPED_TRACE(k);
-    BuildInfo info;
-    kelvo::host::failAcquisition(
-        k, kelvo::host::FailMode::Once,
-        unsigned(kelvo::host::Resource::Array) | unsigned(kelvo::host::Resource::Text));
-    bool ranOutOfMemory = false;
-    try {
-      callWith(&info);
-    } catch (const std::bad_alloc&) {
-      ranOutOfMemory = true;
-    }
-    kelvo::host::clearFailurePlan();
-    EXPECT_TRUE(kelvo::host::outstanding().none()) << kelvo::host::outstanding().describe();
-    if (!ranOutOfMemory) {
-      EXPECT_EQ(info.calls.size(), 1u);
-      break;
-    }
-    ++failures;
-    EXPECT_TRUE(info.calls.empty());
-  }
+  BuildInfo info;
+  const int failures = kelvo::test::sweepAcquisitionFailures(
+      [&] {
+        info.calls.clear();
+        callWith(&info);
+      },
+      [&](const kelvo::test::SweepOutcome& o) {
+        EXPECT_TRUE(o.outOfMemory);  // the host's own out-of-memory exception passes through
+        EXPECT_TRUE(info.calls.empty());
+      });
+  EXPECT_EQ(info.calls.size(), 1u);
   // Inputs, the host function's own reads and results, and the conversion of every result text.
   EXPECT_GT(failures, 20);
 }
