@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: a gcc build with warnings as errors, a clang build, and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build; then the build information tests, with the
-# race of many threads on the once-only binding, under ThreadSanitizer; then checks the installed
-# package and runs every fuzz target for a bounded time. Any failure or sanitizer finding fails.
+# race of many threads on the once-only binding, under ThreadSanitizer, and under valgrind
+# memcheck; then checks the installed package and runs every fuzz target for a bounded time. Any failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,6 +21,11 @@ echo "=== tsan (build information hook) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target ksc_build_info_tests
 ctest --preset tsan -R '^BuildInfo'
+echo "=== valgrind memcheck (loading the code-generation module) ==="
+# dlopen and dlsym run inside the dynamic loader, which ASan does not instrument; memcheck sees
+# every read and write there. The fresh processes the tests start run under memcheck too.
+valgrind -q --trace-children=yes --error-exitcode=9 --leak-check=full \
+  --errors-for-leak-kinds=definite build/ci/tests/ksc_build_info_tests --gtest_filter='-*Race*'
 echo "=== installed package ==="
 bash scripts/check-package.sh build/ci
 echo "=== fuzz targets, bounded ==="
