@@ -2,7 +2,8 @@
 # Builds and runs the whole test suite: a gcc build with warnings as errors, a clang build, and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build; then the build information tests, with the
 # race of many threads on the once-only binding, under ThreadSanitizer, and under valgrind
-# memcheck; then checks the installed package and runs every fuzz target for a bounded time. Any failure or sanitizer finding fails.
+# memcheck; then checks the installed package and runs every fuzz target for a bounded time. Any
+# failure or sanitizer finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
