@@ -122,3 +122,15 @@ bool realPartsMeet(const dspParam& p, paramCheckMode mode, Test test) {
 }
 
 }  // namespace KelvoSimCommon::detail
+
+namespace KelvoSimCommon::detail {
+
+inline constexpr const char* kFragmentCatalog = "dspshared:blockmessagefragment";
+
+// The message of fragment class M, for the checker's tables of fragments without arguments.
+template <class M>
+resource_core::BaseMsgID fragment() {
+  return M();
+}
+
+}  // namespace KelvoSimCommon::detail
