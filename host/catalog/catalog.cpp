@@ -20,6 +20,7 @@ struct Entry {
 constexpr Entry kEntries[] = {
 #define KSC_TEXT(catalog, key, text) {catalog, key, text},
 #include "datatypes.inc"
+#include "dialog_prompts.inc"
 #include "eventport.inc"
 #include "exchange.inc"
 #include "fixpt.inc"

@@ -400,13 +400,13 @@ ostArray makeLogical(const std::vector<bool>& values, Dims dims) {
 
 ostArray makeChar(const std::string& text) { return api::ostCreateString(text.c_str()); }
 
-ostArray makeEmpty(ostClassID cls, Dims dims) {
+ostArray makeEmpty(ostClassID cls, Dims dims, bool complex) {
   if (cls == ostCELL_CLASS) return api::ostCreateCellArray(dims.size(), dims.data());
   if (cls == ostSTRUCT_CLASS) {
     ArrayImpl* s = impl(api::ostCreateStructMatrix(dims.at(0), dims.at(1), 0, nullptr));
     return s;
   }
-  return create(cls, std::move(dims), false);
+  return create(cls, std::move(dims), complex);
 }
 
 ostArray makeCell(std::vector<ostArray> elements, Dims dims) {

@@ -155,4 +155,11 @@ KSC_API int dspFxpDataTypeIdIsFixPt(fxpBlockProperties* props, int id);
 KSC_API const fxpDataTypeProp* dspGetDataTypeProps(fxpBlockProperties* props, int id);
 KSC_API const fxpDataTypeProp* dspGetDataTypePropsFromS(BlockAdaptor* S, int id);
 
+// --- best precision ------------------------------------------------------------------------------
+// Fraction length that stores `value` in a type of `wordLength` bits with the most precision while
+// it still fits; `signBits` is 1 for a signed type and 0 for an unsigned one. A negative power of
+// two needs one integer bit less than its magnitude. Not clamped: the result may be negative or
+// exceed the word length. For Inf and NaN it follows the exponent frexp reports for them.
+KSC_API int dspComputeBestPrecFracLength(double value, int wordLength, int signBits);
+
 }  // namespace KelvoSimCommon

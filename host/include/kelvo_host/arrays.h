@@ -32,8 +32,8 @@ ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims = {});
 ostArray makeLogical(const std::vector<bool>& values, Dims dims = {});
 ostArray makeChar(const std::string& text);
 // An array of the class with the given dimensions (some of them 0), e.g. makeEmpty(ostDOUBLE_CLASS,
-// {5, 0}).
-ostArray makeEmpty(ostClassID cls, Dims dims);
+// {5, 0}). A numeric one is complex when `complex` is set.
+ostArray makeEmpty(ostClassID cls, Dims dims, bool complex = false);
 // Cell array holding the given elements (taken over), 1 by n unless dims are given.
 ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});
 // 1 by 1 structure with the given fields (values taken over).
