@@ -10,9 +10,9 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "fuzz_support.h"
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/datatypes.h"
-#include "kelvo_sim_common/message_list.h"
 
 namespace {
 
@@ -62,10 +62,7 @@ Expected classify(int id, const kelvo::host::DataType* registered, unsigned mask
 bool isListedUnsupportedKey(const kelvo::host::Raised& r, bool output) {
   const std::string prefix = output ? "outDataType" : "inDataType";
   if (r.catalog() != "dspshared:system" || r.key().rfind(prefix, 0) != 0) return false;
-  for (const auto& m : ksc::msg::kMessageList) {
-    if (r.catalog() == m.catalog && r.key() == m.key) return r.msg.arguments().size() == m.arity;
-  }
-  return false;
+  return kelvo::fuzz::listedWithArity(r);
 }
 
 }  // namespace
@@ -139,8 +136,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mismatch();  // the context is released on every exit
   }
   const auto after = kelvo::host::outstanding();
-  if (after.arrays != before.arrays || after.texts != before.texts ||
-      after.allocations != before.allocations || after.diagnostics != before.diagnostics)
-    mismatch();
+  if (!kelvo::fuzz::sameOutstanding(before, after)) mismatch();
   return 0;
 }
