@@ -6,9 +6,12 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "failure_sweep.h"
+#include "kelvo_sim_common/param_checker.h"
+#include "kelvo_sim_common/params.h"
 #include "kelvo_sim_common/services.h"
 
 namespace KelvoSimCommon {
@@ -17,6 +20,16 @@ namespace {
 using kelvo::host::Block;
 using kelvo::test::expectOutOfMemory;
 using kelvo::test::sweepAcquisitionFailures;
+
+// Runs a call whose normal outcome is the diagnostic `key`: that outcome counts as completing.
+std::function<void(Block&)> raising(const char* key, std::function<void(Block&)> call) {
+  return [key, call](Block& b) {
+    const auto r = kelvo::host::captureRaised([&] { call(b); });
+    if (!r || r->key() != key) throw std::logic_error(std::string("expected ") + key);
+  };
+}
+
+const resource_core::BaseMsgID kPrompt("exampleblocks:dialog", "wordLength");
 
 struct SweepRow {
   const char* name;
@@ -41,6 +54,16 @@ std::vector<SweepRow> sweepTable() {
          brFree(p);
        },
        expectOutOfMemory()},
+      {"dspParam over a logical value",
+       raising("settingNotBuiltIn", [](Block& b) { dspParam p(b, 1, kPrompt); }),
+       expectOutOfMemory()},
+      {"checker in report mode",
+       raising("settingWrong2",
+               [](Block& b) {
+                 dspGetWordLengthChecker(static_cast<ProductPrefix>(15), 2, 128)
+                     .check(b, 0, kPrompt, PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS);
+               }),
+       expectOutOfMemory()},
   };
 }
 
@@ -50,6 +73,7 @@ TEST_F(AllocationSweep, EveryAcquiringFunctionFailsCleanly) {
   for (const SweepRow& row : sweepTable()) {
     SCOPED_TRACE(row.name);
     Block block("Swept", "model/Swept");
+    block.param(kelvo::host::makeDouble({2.5, 3}, {2, 1})).param(kelvo::host::makeLogical({true}));
     sweepAcquisitionFailures([&] { row.call(block); }, row.check);
   }
 }

@@ -31,8 +31,9 @@ int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck
   for (const auto mode : {kelvo::host::FailMode::Once, kelvo::host::FailMode::FromNthOn}) {
     bool completed = false;
     for (long k = 1; k <= kLimit && !completed; ++k) {
-      SCOPED_TRACE(std::string(mode == kelvo::host::FailMode::Once ? "fail once" : "fail from k on") +
-                   ", k = " + std::to_string(k));
+      SCOPED_TRACE(
+          std::string(mode == kelvo::host::FailMode::Once ? "fail once" : "fail from k on") +
+          ", k = " + std::to_string(k));
       const auto before = kelvo::host::outstanding();
       kelvo::host::failAcquisition(k, mode, kinds);
       const SweepOutcome outcome = runOnce(call);

@@ -10,8 +10,8 @@
 
 namespace kelvo::test {
 
-// What one run did: returned normally, raised a diagnostic, or let the host's std::bad_alloc through
-// (creators of host arrays, texts and diagnostics throw it when they are refused).
+// What one run did: returned normally, raised a diagnostic, or let the host's std::bad_alloc
+// through (creators of host arrays, texts and diagnostics throw it when they are refused).
 struct SweepOutcome {
   bool returned = false;
   std::optional<Raised> raised;
