@@ -93,6 +93,12 @@ struct BlockState {
   // --- run-time parameters ---
 
   // --- code generation and hardware ---
+  // Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
+  // value; any int, so tests can hand out values off the list) and the integer sizes in bits of a
+  // device with fixed sizes (an empty list: no size limits). Reads counts the calls.
+  int prodHWDeviceType = 0;
+  std::vector<unsigned int> prodHWIntegerSizes{8, 16, 32, 64};
+  int prodHWReads = 0;
 };
 
 class Block {

@@ -1,0 +1,13 @@
+// Test kit: what the fixed-point core's sum-block type selection has outstanding.
+//
+//   b.state().prodHWDeviceType = FXP_HW_DEVICE_EMBEDDED;  // production hardware: BlockState
+//   b.state().prodHWIntegerSizes = {8, 16, 32, 64};
+//   EXPECT_EQ(kelvo::host::liveSumClients(), 0);
+#pragma once
+
+namespace kelvo::host {
+
+// Sum-block clients (FxpClientFullPrecision) constructed and not yet destroyed, process-wide.
+int liveSumClients();
+
+}  // namespace kelvo::host
