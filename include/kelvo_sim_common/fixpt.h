@@ -13,9 +13,15 @@
 // a port form applies the data type rule to the port's current data type identifier.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "fxp/fxp_core.h"
+#include "fxp/fxp_hardware.h"
+#include "fxp/fxp_sum.h"
 #include "kelvo_sim_common/export.h"
 #include "kelvo_sim_common/types.h"
+#include "matrix/ost_array.h"
 
 namespace KelvoSimCommon {
 
@@ -161,5 +167,170 @@ KSC_API const fxpDataTypeProp* dspGetDataTypePropsFromS(BlockAdaptor* S, int id)
 // two needs one integer bit less than its magnitude. Not clamped: the result may be negative or
 // exceed the word length. For Inf and NaN it follows the exponent frexp reports for them.
 KSC_API int dspComputeBestPrecFracLength(double value, int wordLength, int signBits);
+
+// --- registration and port typing ----------------------------------------------------------------
+// Types are registered through the host's fixed-point gateway as binary-point types: slope 1.0,
+// bias 0.0, fixed exponent the negated fraction length; every call registers again. A registration
+// the host refuses raises "fixptTypeRegError", and so do attributes the gateway cannot be given (a
+// word length above INT_MAX, a fraction length of INT_MIN, whose negation is no int); no identifier
+// below 9 is ever answered for a refused registration. Where a function checks word lengths, a
+// signed type needs 2 to 128 bits ("wordLenNot2To128") and an unsigned one 1 to 128
+// ("wordLenNot1To128"), checked before anything is registered or set.
+
+// How a requested type relates to the block's input types.
+enum overrideDType : int {
+  OVERRIDE_DTYPE_NONE = 0,          // register the requested attributes
+  OVERRIDE_DTYPE_AS_REQUESTED = 1,  // the same
+  OVERRIDE_DTYPE_FOLLOW_INPUT = 2,  // floating-point and scaled-double inputs carry through
+};
+
+// What a scaled-double data type override does to an autonomous output port.
+enum SCALEDOVERRIDE_SUPPORT_FLAG : int {
+  SCALEDOVERRIDE_IGNORE = 0,  // the override is ignored: the block's type is set
+  SCALEDOVERRIDE_DEFER = 1,   // the port is left untouched for the block to type
+  SCALEDOVERRIDE_ERROR = 2,   // raises "scaledDoublesNotSupported"
+};
+
+// Identifier of a fixed-point type with the attributes. With OVERRIDE_DTYPE_FOLLOW_INPUT the type
+// follows input port 0: a typed input 0 that is not fixed point (double, single, boolean, other
+// registered types) is answered unchanged and nothing is registered; otherwise the word length is
+// checked and a scaled double is registered when input 0 is one. Other override values register a
+// fixed-point type without a word-length check.
+KSC_API int dspGetFixPtDataTypeIDFromAttribs(BlockAdaptor* S, unsigned char isSigned,
+                                             unsigned int wordLength, int fractionLength,
+                                             overrideDType override);
+// By data type mode (fxpDataTypeMode values): 2 answers 0 (double), 3 answers 1 (single), 4
+// answers 8 (boolean), all without registering; 1 registers a scaled double, every other mode a
+// fixed-point type, without a word-length check. `props` and `override` are not consulted.
+KSC_API int dspGetFixPtDataTypeIDFromAttribsLocal(BlockAdaptor* S, unsigned char isSigned,
+                                                  unsigned int wordLength, int fractionLength,
+                                                  fxpBlockProperties& props, unsigned int mode,
+                                                  FixPtDataTypeOverride override);
+
+// The port setters. In the host's simulation mode 1 (sizes only) they only mark the port
+// dynamically typed (-1). Otherwise they check the word length for SIGNED_STAT_SIGNED and
+// SIGNED_STAT_UNSIGNED (other sign values are not checked and register an unsigned type),
+// register the type and set it on the port; a refused registration leaves the port as it was.
+// Mode 1 registers a scaled double, any other mode a fixed-point type.
+KSC_API void dspSetInputPortFixpt(BlockAdaptor* S, int port, unsigned int wordLength,
+                                  int fractionLength, SignedStat_T sign, unsigned int mode);
+// With OVERRIDE_DTYPE_FOLLOW_INPUT the output follows `inputPort`: a dynamically typed input makes
+// the output -1, an input that is not fixed point leaves the output untouched, a scaled-double
+// input gives a scaled double. `inputPort` is read only with OVERRIDE_DTYPE_FOLLOW_INPUT.
+KSC_API void dspSetOutputPortFixpt(BlockAdaptor* S, int port, unsigned int wordLength,
+                                   int fractionLength, SignedStat_T sign, overrideDType override,
+                                   int inputPort);
+// Always registers and sets a type: a scaled double when `followInput` is non-zero and `inputPort`
+// (read only then) is a typed scaled double, a fixed-point type otherwise.
+KSC_API void dspSetOutputPortFixptOverride(BlockAdaptor* S, int port, unsigned int wordLength,
+                                           int fractionLength, SignedStat_T sign,
+                                           unsigned char followInput, int inputPort);
+
+// Sets the type `id` a block chose by itself on output `port`, after the model's data type override
+// where it applies (to all types, to floating-point `id` only, or to fixed-point `id` only): double
+// or single overrides set 0 or 1; a scaled-double override acts as `flag` says.
+KSC_API void dspSetAutonomousOutputPortDT(BlockAdaptor* S, int port, int id,
+                                          SCALEDOVERRIDE_SUPPORT_FLAG flag);
+// Types an untyped output port when no override is in force: uint32 (7) when firstMarker is -1;
+// else, when secondMarker is -1, double (0) for choice 0 and uint32 otherwise; else choice when it
+// is 0 or 1 and uint32 otherwise. An override in force or a typed port requires the port's type to
+// be double, single or uint32, else raises "backPropTypeWrong" with the port's identifier (-1
+// included). `unused` is not consulted.
+KSC_API void dspCheckAndSetAutonomousOutputPortDT(BlockAdaptor* S, int port, int unused, int choice,
+                                                  int firstMarker, int secondMarker);
+// `id` after the model's override: 0 under a double or scaled-double override, 1 under a single
+// one, `id` otherwise. The override's scope is not consulted.
+KSC_API int dspGetOverrideDTypeIdForFloat(BlockAdaptor* S, int id);
+// Scaled doubles have no counterpart here: both raise "scaledDoublesNotSupported" unconditionally.
+[[noreturn]] KSC_API int dspGetNonOverrideDTypeIdForScaledDoubleInputPort(BlockAdaptor* S,
+                                                                          int port);
+[[noreturn]] KSC_API int dspGetScaledDoubleDTypeIdFromNonOverrideDTypeId(BlockAdaptor* S, int id);
+
+// --- word and fraction length rules --------------------------------------------------------------
+// The production hardware is read afresh from the host on every call. Device type 0 (a processor)
+// has fixed integer sizes; every other device type holds any word length. Word lengths the
+// arithmetic would take beyond the range of unsigned int saturate at its limits (a product of two
+// empty operands is 0 bits, not a wrapped value), fraction lengths at the limits of int. Out-
+// arguments hold the computed values when a report is raised.
+
+// False when the hardware cannot hold n bits (available stays n); otherwise true with available the
+// integer size the hardware uses for n bits (n itself on a device without fixed sizes).
+KSC_API bool dspGetAvailableProdHWWordLength(BlockAdaptor* S, unsigned int wordLength,
+                                             unsigned int& available);
+// True when the device type is 0 (fixed integer sizes).
+KSC_API bool dspNeedToCheckHWImplementationSettings(BlockAdaptor* S);
+
+// Accumulator of `additions` additions of the input type: 64 and 0 for a double input port 0, 32
+// and 0 for single; otherwise the input fraction length and the input word length plus
+// floor(log2(additions)) + 1 bits, unchanged for no additions (no hardware query, no limit). With
+// fitToHardware the word length is fitted (the largest hardware size when none holds it). Raises
+// "accWordLenGT128" when the result is above 128 bits.
+KSC_API void dspComputeAccumWordAndFracLength(BlockAdaptor* S, unsigned int inWordLength,
+                                              int inFracLength, unsigned int& accWordLength,
+                                              int& accFracLength, unsigned int additions,
+                                              bool fitToHardware);
+// Adder of two operands: the larger fraction length, the larger integer part plus one bit, always
+// fitted to the hardware; raises "accWordLenGT128" above 128 bits. Outputs may alias inputs.
+KSC_API void dspComputeAdderWordAndFracLength(BlockAdaptor* S, const unsigned int& wordLengthA,
+                                              const int& fracLengthA,
+                                              const unsigned int& wordLengthB,
+                                              const int& fracLengthB, unsigned int& outWordLength,
+                                              int& outFracLength);
+// Product: 64 and 0 for a double input port 0, 32 and 0 for single; else WA + WB bits (one less
+// unless fullWidth) and FA + FB fraction bits, no 128 limit. With fitToHardware the word length is
+// fitted, and a word length the hardware cannot hold raises "outProdWdLenUnsupHdwr" with it.
+KSC_API void dspComputeProdOutWordAndFracLength(BlockAdaptor* S, unsigned int wordLengthA,
+                                                int fracLengthA, unsigned int wordLengthB,
+                                                int fracLengthB, unsigned int& prodWordLength,
+                                                int& prodFracLength, bool fullWidth,
+                                                bool fitToHardware);
+
+// Accumulator type of a sum of n inputs (records and signs, n of each) by the host's full-precision
+// sum-block type selection; the output type is derived from the inputs when deriveOutput is
+// non-zero, else it is the current type of `outputPort` ("dataTypeUnknown" when the host has no
+// record for it). *id receives dspGetFixPtDataTypeIDFromAttribs of the intermediate type's
+// attributes with OVERRIDE_DTYPE_FOLLOW_INPUT, and may raise what that raises. `props` is not
+// consulted.
+KSC_API void dspComputeAccumInternalRuleAsSum(BlockAdaptor* S, int n, fxpSign* signs,
+                                              unsigned char deriveOutput, int outputPort,
+                                              fxpModeRounding_tag rounding,
+                                              fxpModeOverflow_tag overflow,
+                                              fxpBlockProperties* props, fxpDataTypeProp* inputs,
+                                              int* id);
+// Accumulator of the sum of two signed operands (A, B), registered as types that follow input port
+// 0. The outputs are 32 and 16 until the sum is known. Raises "memoryAllocationFailed" when the
+// operand records cannot be allocated, and what dspGetFixPtDataTypeIDFromAttribs raises.
+KSC_API void dspComputeAccumInternalRuleAsTwoInputSignedSum(
+    BlockAdaptor* S, unsigned int* accWordLength, int* accFracLength, unsigned int wordLengthA,
+    int fracLengthA, unsigned int wordLengthB, int fracLengthB, fxpModeRounding_tag rounding,
+    fxpModeOverflow_tag overflow);
+
+// Reports for a block whose chosen internal word length does not fit; they never return. On device
+// type 0 they raise "accWdLenUnsupHdwr", "outWordLenUnsupportHdwr" and "outProdWdLenUnsupHdwr",
+// on every other device type "accWdLenTooBig", "outWdLenTooBig" and "outProdWdLenTooBig", each with
+// the word length. The prefix is not consulted.
+[[noreturn]] KSC_API void dspSetAccumInternalRuleErr(BlockAdaptor* S, ProductPrefix prefix,
+                                                     unsigned int wordLength);
+[[noreturn]] KSC_API void dspSetOutputInternalRuleErr(BlockAdaptor* S, ProductPrefix prefix,
+                                                      unsigned int wordLength);
+[[noreturn]] KSC_API void dspSetProdOutInternalRuleErr(BlockAdaptor* S, ProductPrefix prefix,
+                                                       unsigned int wordLength);
+
+// --- compiled fixed-point information and complexity -------------------------------------------
+// A new 1 by 1 host structure (the caller owns it) with one field per entry, in the map's order,
+// each holding a character array with the host's name of the entry's type. Raises
+// "invalidUsageNoFXPProperty" for an empty map and "dataTypeUnknown" for an identifier the host
+// has no record for (nothing is returned or left behind then).
+KSC_API ostArray dspGetCompiledFixedPointInfoStruct(BlockAdaptor* S,
+                                                    const std::map<std::string, int>& types);
+// Sets the named port complex (complexity non-zero, -1 included) or real, on the output side when
+// direction is non-zero; then, on port 0 of each side, raises "unsgnFixptNotReal" for a complex
+// unsigned fixed-point port 0 of that side, propagates a decided complexity to an inherited (-1)
+// port 0 and raises "outNotRealInReal" or "outputNotComplexInCplx" when both are decided and
+// differ. The named port's complexity is set when a report is raised.
+KSC_API void DSP_FIXPT_HS11_CheckandSetPortComplexity(BlockAdaptor* S, int port, int complexity,
+                                                      int direction);
+// 1 when any typed input or output port has a fixed-point type (integers and scaled doubles count).
+KSC_API unsigned char anyInputOrOutputDtypesFixpt(BlockAdaptor* S);
 
 }  // namespace KelvoSimCommon
