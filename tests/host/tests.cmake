@@ -4,3 +4,6 @@ list(APPEND KSC_TEST_SOURCES
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/datatypes_kit_test.cpp
 )
+list(APPEND KSC_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/fixpt_core_kit_test.cpp
+)
