@@ -1,6 +1,8 @@
 // Fixed-point services: attributes of data types and of the types set on ports (fixed point, scaled
 // double, signedness, slope and bias, word and fraction length), the model-wide data type override,
-// and thin accessors to the host's fixed-point core.
+// thin accessors to the host's fixed-point core, registration of fixed-point types and setting them
+// on ports, word and fraction length rules for accumulators, adders and products, and compiled
+// fixed-point information and complexity propagation.
 //
 // Fixed point here is wider than the host's fixed-point mode: the built-in integers int8 to uint32
 // (identifiers 2 to 7) count, and so does every scaled double; for other registered types
