@@ -10,6 +10,8 @@
 #include <string>
 
 #include "failure_sweep.h"
+#include "kelvo_host/datatypes.h"
+#include "kelvo_sim_common/fixpt.h"
 #include "kelvo_sim_common/param_checker.h"
 #include "kelvo_sim_common/params.h"
 #include "kelvo_sim_common/services.h"
@@ -64,6 +66,22 @@ std::vector<SweepRow> sweepTable() {
                      .check(b, 0, kPrompt, PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS);
                }),
        expectOutOfMemory()},
+      {"two-input signed sum rule",
+       [](Block& b) {
+         unsigned int w = 0;
+         int f = 0;
+         dspComputeAccumInternalRuleAsTwoInputSignedSum(b, &w, &f, 16, 4, 12, 6, FXP_ROUND_NEAREST,
+                                                        FXP_OVERFLOW_WRAP);
+       },
+       expectOutOfMemory()},
+      {"compiled fixed-point information",
+       [](Block& b) {
+         const int sfix16 = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
+         const int ufix8 = kelvo::host::registerType(kelvo::host::fixpt(false, 8, 0));
+         kelvo::host::ArrayPtr info(
+             dspGetCompiledFixedPointInfoStruct(b, {{"coeffs", sfix16}, {"acc", ufix8}}));
+       },
+       expectOutOfMemory()},
   };
 }
 
@@ -74,6 +92,7 @@ TEST_F(AllocationSweep, EveryAcquiringFunctionFailsCleanly) {
     SCOPED_TRACE(row.name);
     Block block("Swept", "model/Swept");
     block.param(kelvo::host::makeDouble({2.5, 3}, {2, 1})).param(kelvo::host::makeLogical({true}));
+    block.input(kelvo::host::Port{}.type(4));
     sweepAcquisitionFailures([&] { row.call(block); }, row.check);
   }
 }
