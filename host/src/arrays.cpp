@@ -60,6 +60,7 @@ ArrayImpl::~ArrayImpl() {
 }
 
 std::size_t ArrayImpl::count() const {
+  if (reportedCount) return *reportedCount;
   std::size_t n = 1;
   for (std::size_t d : dims) n *= d;
   return n;
@@ -431,6 +432,11 @@ ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields)
 }
 
 ostArray makeOfClass(ostClassID cls, Dims dims) { return create(cls, std::move(dims), false); }
+
+ostArray reportElementCount(ostArray a, std::size_t count) {
+  impl(a)->reportedCount = count;
+  return a;
+}
 
 ostArray makeSparse(ostArray a) {
   impl(a)->sparse = true;

@@ -129,7 +129,8 @@ int registerByAttributes(fxpDataTypeMode mode, bool isSigned, int wordLength, in
 int registerType(const DataType& type) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
-  const bool plain = type.hasRecord && type.managerFixpt == -1 && type.bytes == -1;
+  const bool plain =
+      type.hasRecord && type.managerFixpt == -1 && type.bytes == -1 && !type.sizeUnknown;
   t.entries.push_back({type, plain});
   return sysobj::kFirstRegisteredDataType + static_cast<int>(t.entries.size() - 1);
 }
@@ -153,6 +154,8 @@ std::vector<std::string> managerQueryContexts() {
 }
 
 namespace detail {
+int sizeByMode(const fxpDataTypeProp& p) { return kelvo::host::sizeByMode(p); }
+
 void resetDataTypes() {
   Table& t = table();
   {
@@ -174,6 +177,7 @@ int ssGetDataTypeSize(SysObjAdaptorSFun*, int id) {
   if (id >= 0 && id < kelvo::host::kBuiltInCount) return kelvo::host::kBuiltInSizes[id];
   const kelvo::host::Entry* e = kelvo::host::entry(id);
   if (e == nullptr) return 0;
+  if (e->type.sizeUnknown) return -1;
   if (e->type.bytes != -1) return e->type.bytes;
   return e->type.hasRecord ? kelvo::host::sizeByMode(e->type.prop) : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,10 @@ struct ArrayImpl final : ostArray_tag {
   std::vector<std::size_t> dims;  // at least two entries
   bool complex = false;
   bool sparse = false;
-  std::vector<unsigned char> data;      // numeric, logical and character storage
-  std::vector<ostArray> elements;       // cell elements, or structure fields (element-major)
-  std::vector<std::string> fieldNames;  // structures
+  std::optional<std::size_t> reportedCount;  // element count reported instead of the real one
+  std::vector<unsigned char> data;           // numeric, logical and character storage
+  std::vector<ostArray> elements;            // cell elements, or structure fields (element-major)
+  std::vector<std::string> fieldNames;       // structures
 };
 
 ArrayImpl* impl(ostArray_tag* a);

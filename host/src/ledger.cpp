@@ -36,6 +36,14 @@ struct FailurePlan {
 std::mutex gPlanMutex;
 FailurePlan gPlan;
 
+struct AfterPlan {
+  long k = 0;
+  unsigned kinds = 0;
+  long seen = 0;
+  std::function<void()> action;
+};
+AfterPlan gAfter;  // guarded by gPlanMutex
+
 }  // namespace
 
 std::string Outstanding::describe() const {
@@ -62,6 +70,16 @@ void clearFailurePlan() {
   gPlan = FailurePlan{};
 }
 
+void afterAcquisition(long k, std::function<void()> action, unsigned kinds) {
+  std::lock_guard lock(gPlanMutex);
+  gAfter = AfterPlan{k, kinds, 0, std::move(action)};
+}
+
+void clearAfterAcquisition() {
+  std::lock_guard lock(gPlanMutex);
+  gAfter = AfterPlan{};
+}
+
 long acquisitionsSinceArmed() {
   std::lock_guard lock(gPlanMutex);
   return gPlan.seen;
@@ -75,6 +93,7 @@ long injectedFailures() {
 namespace detail {
 
 bool acquire(Resource kind) {
+  std::function<void()> action;
   {
     std::lock_guard lock(gPlanMutex);
     if (gPlan.armed && (gPlan.kinds & static_cast<unsigned>(kind)) != 0) {
@@ -86,8 +105,12 @@ bool acquire(Resource kind) {
         return false;
       }
     }
+    ++gCounts[slot(kind)];
+    if (gAfter.action && (gAfter.kinds & static_cast<unsigned>(kind)) != 0 &&
+        ++gAfter.seen == gAfter.k)
+      action = std::move(gAfter.action);
   }
-  ++gCounts[slot(kind)];
+  if (action) action();  // outside the lock: the action may acquire in turn
   return true;
 }
 

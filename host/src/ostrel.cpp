@@ -27,6 +27,7 @@ void unregisterOstrelFunction(const std::string& name) {
 namespace detail {
 void resetMessages();
 void resetDataTypes();
+void resetConversions();
 }  // namespace detail
 
 void resetHost() {
@@ -35,9 +36,11 @@ void resetHost() {
     gFunctions.clear();
   }
   clearFailurePlan();
+  clearAfterAcquisition();
   clearLoaderKnobs();
   detail::resetMessages();
   detail::resetDataTypes();
+  detail::resetConversions();
   setCurrentMethod("stepImpl");
 }
 

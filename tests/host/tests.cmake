@@ -7,3 +7,6 @@ list(APPEND KSC_TEST_SOURCES
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/fixpt_core_kit_test.cpp
 )
+list(APPEND KSC_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/conversion_kit_test.cpp
+)

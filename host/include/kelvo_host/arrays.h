@@ -40,6 +40,10 @@ ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});
 ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields);
 // An array of a class the library does not handle (function handle, opaque or object).
 ostArray makeOfClass(ostClassID cls, Dims dims = {1, 1});
+// Makes `a` report `count` elements from now on while its dimensions and storage stay as built,
+// so a test can hand over an array of more elements than memory holds. Only the element count
+// changes: do not let anything read the data beyond what was built. Returns a.
+ostArray reportElementCount(ostArray a, std::size_t count);
 // Marks a numeric or logical array sparse (storage stays full; only the flag changes).
 ostArray makeSparse(ostArray a);
 

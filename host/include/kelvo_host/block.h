@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sysobj/adaptor.h"
+#include "sysobj/runtime_params.h"
 
 namespace kelvo::host {
 
@@ -56,6 +57,22 @@ struct Port {
   }
 };
 
+// A run-time parameter as the host keeps it for a block: copies of what the block created it from.
+struct RunTimeParam {
+  std::string name;
+  std::vector<int> dims;
+  int dataTypeId = 0;
+  int complexSignal = 0;
+  std::vector<unsigned char> data;  // the stored values, interleaved when complex
+  std::vector<int> indices;
+  unsigned char flag = 0;
+  int tag = 0;
+  int dataTypeIdAgain = 0;  // the repeated identifier and complexity of the creation call
+  int complexSignalAgain = 0;
+  int updates = 0;                  // calls of ssUpdateRunTimeParamFromData
+  sysobj::ssParamRec_tag record{};  // what ssGetRunTimeParamInfo hands out, pointing into the above
+};
+
 // Everything the host knows about one block. Tests may read and change any field directly.
 struct BlockState {
   std::string className = "TestSystem";
@@ -91,6 +108,12 @@ struct BlockState {
   int dataTypeOverrideAppliesTo = 0;
 
   // --- run-time parameters ---
+  // Runs at the start of every ssCallConvertBetweenForSrcId/ForDstId call of this block, before it
+  // converts; a test leaves an error status here to play a conversion that reports a problem.
+  std::function<void(sysobj::SysObjAdaptorSFun*)> onConversion;
+  // Created run-time parameters in order of creation: the index the update and the record take.
+  std::vector<RunTimeParam> runTimeParams;
+  int runTimeParamReads = 0;  // calls of ssGetRunTimeParamInfo
 
   // --- code generation and hardware ---
   // Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType

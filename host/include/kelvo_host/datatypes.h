@@ -20,9 +20,10 @@ namespace kelvo::host {
 // A data type as the host's table holds it. Setters chain.
 struct DataType {
   fxpDataTypeProp prop{};
-  bool hasRecord = true;  // false: the host keeps the identifier but returns no property record
-  int managerFixpt = -1;  // DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
-  int bytes = -1;         // ssGetDataTypeSize: -1 from mode and word length
+  bool hasRecord = true;     // false: the host keeps the identifier but returns no property record
+  int managerFixpt = -1;     // DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
+  int bytes = -1;            // ssGetDataTypeSize: -1 from mode and word length
+  bool sizeUnknown = false;  // ssGetDataTypeSize answers -1: the host has no size for the type
 
   DataType& mode(fxpDataTypeMode m) {
     prop.dataTypeMode = m;
@@ -58,6 +59,10 @@ struct DataType {
   }
   DataType& size(int b) {
     bytes = b;
+    return *this;
+  }
+  DataType& unknownSize() {
+    sizeUnknown = true;
     return *this;
   }
 };

@@ -6,6 +6,7 @@
 
 #include "kelvo_host/arrays.h"
 #include "kelvo_host/block.h"
+#include "kelvo_host/conversion.h"
 #include "kelvo_host/datatypes.h"
 #include "kelvo_host/ledger.h"
 #include "kelvo_host/messages.h"
@@ -19,9 +20,10 @@ using OstrelFunction = std::function<int(int nlhs, ostArray* plhs, int nrhs, ost
 void registerOstrelFunction(const std::string& name, OstrelFunction fn);
 void unregisterOstrelFunction(const std::string& name);
 
-// Returns the host to its starting state between tests: warnings, failure plan, registered host
-// functions, the running method name and the registered data types (identifiers start at 9
-// again). The ledger is not touched.
+// Returns the host to its starting state between tests: warnings, failure plan and
+// after-acquisition action, registered host functions, the running method name, the registered data
+// types (identifiers start at 9 again), refused conversions and the conversion record. The ledger
+// is not touched.
 void resetHost();
 
 }  // namespace kelvo::host

@@ -1,6 +1,7 @@
 // Test kit: accounting of what the host has handed out and not had back, and failure injection.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace kelvo::host {
@@ -36,5 +37,11 @@ void failAcquisition(long k, FailMode mode = FailMode::Once, unsigned kinds = kA
 void clearFailurePlan();
 long acquisitionsSinceArmed();  // acquisitions of the selected kinds since failAcquisition
 long injectedFailures();        // failures injected since failAcquisition
+
+// Runs `action` once, right after the k-th (1-based) granted acquisition of the selected kinds from
+// now on; e.g. to leave an error status on a block just after its k-th allocation. Independent of
+// the failure plan; cleared by clearAfterAcquisition and resetHost.
+void afterAcquisition(long k, std::function<void()> action, unsigned kinds = kAllResources);
+void clearAfterAcquisition();
 
 }  // namespace kelvo::host

@@ -8,6 +8,19 @@
 #include "fxp/fxp_core.h"
 #include "sysobj/adaptor.h"
 
+// The built-in data type identifiers as an enumeration.
+enum BuiltInDTypeId : int {
+  BUILTIN_DTYPE_DOUBLE = 0,
+  BUILTIN_DTYPE_SINGLE = 1,
+  BUILTIN_DTYPE_INT8 = 2,
+  BUILTIN_DTYPE_UINT8 = 3,
+  BUILTIN_DTYPE_INT16 = 4,
+  BUILTIN_DTYPE_UINT16 = 5,
+  BUILTIN_DTYPE_INT32 = 6,
+  BUILTIN_DTYPE_UINT32 = 7,
+  BUILTIN_DTYPE_BOOLEAN = 8,
+};
+
 namespace sysobj {
 
 inline constexpr int kFirstRegisteredDataType = 9;
