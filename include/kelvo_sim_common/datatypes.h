@@ -1,6 +1,7 @@
 // Data type services on built-in port types: predicates on the identifier a port carries,
 // block-wide queries, bulk assignment, element and buffer sizes, attribute comparisons, and the
-// data type support check that tells the user which types a block accepts.
+// data type support check that tells the user which types a block accepts, and element operations
+// on raw values of any type.
 //
 // Identifiers: 0 double, 1 single, 2 int8, 3 uint8, 4 int16, 5 uint16, 6 int32, 7 uint32,
 // 8 boolean, -1 not yet set, 9 and above registered types. The predicates look at built-in
@@ -131,5 +132,28 @@ enum DataTypeErrorReport : int {
 KSC_API unsigned char dspIsDataTypeSupported(BlockAdaptor* S, int id, ProductPrefix prefix,
                                              IODirection direction, const char* label,
                                              unsigned int supportMask, DataTypeErrorReport report);
+
+// --- element operations --------------------------------------------------------------------------
+// A complex value of a type whose real size is n bytes takes 2n bytes, the real part first.
+
+// Negates the one value of type `id` at `value` in place, through double with the host's
+// converters (type to double asked of the source type, back asked of the destination type). What
+// the host makes of an unrepresentable result (-5 as uint8, 128 as int8) is the host's. Raises
+// "dataTypeCannotNegate" when either conversion fails; after a failed first conversion the value is
+// unchanged.
+KSC_API void negate_any_data_type(BlockAdaptor* S, int id, void* value);
+// Negates the imaginary part of the one complex element of type `id` at `element`.
+KSC_API void conjugate_any_data_type(BlockAdaptor* S, int id, void* element);
+
+// Writes count interleaved complex elements of elementSize-byte parts to `out` (2 x count x
+// elementSize bytes): real i from `re`, imaginary i from `im` (count x elementSize bytes each).
+// Plain byte copies; `out` must not overlap the inputs. Nothing is written for count 0.
+KSC_API void interleaveComplexData(const unsigned char* re, const unsigned char* im,
+                                   unsigned char* out, unsigned long long count,
+                                   unsigned long long elementSize);
+// As interleaveComplexData, with every imaginary part a copy of the one element at `im`.
+KSC_API void interleaveRealDataWithImagElement(const unsigned char* re, const unsigned char* im,
+                                               unsigned char* out, unsigned long long count,
+                                               unsigned long long elementSize);
 
 }  // namespace KelvoSimCommon
