@@ -27,11 +27,12 @@ KSC_API ostClassID convertBRTypetoOSTType(BuiltInDTypeId id);
 
 // New buffer holding the array's values as data type `dstId`, or null. Raises
 // "ostArrayInvalidDataType" for an array class outside the table above (whatever `dstId`). Null
-// without a report for `dstId` -10, for a type whose size the host does not know (-1), and when
-// an error status is pending right after the allocation. An empty array gives one real zero of the
-// destination type. The same type is copied; fixed-point destinations (int8 to uint32 included)
-// are cast by the host's fixed-point core, which rounds, saturates and warns naming `name`; other
-// destinations are converted by the host and raise "ostArrayCannotConvertType" when it cannot.
+// without a report for `dstId` -10 and for a type whose size the host does not know (-1). An empty
+// array gives one real zero of the destination type; the same type is copied; other destinations
+// are converted by the host and raise "ostArrayCannotConvertType" when it cannot. These three
+// answer null when an error status is pending right after their allocation. Fixed-point
+// destinations (int8 to uint32 included) are cast by the host's fixed-point core, which rounds,
+// saturates and warns naming `name`; the cast buffer is returned whatever the error status.
 // Raises "p64bitsize" when the element count (doubled for a complex array) exceeds 2147483647.
 KSC_API void* CreateNewDataPtrFromOstArray(BlockAdaptor* S, const ostArray_tag* array,
                                            const char* name, int dstId);

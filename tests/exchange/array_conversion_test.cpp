@@ -24,6 +24,8 @@ using kelvo::test::expectSizeOverflowBeforeAllocating;
 using kelvo::test::takeValues;
 namespace kit = kelvo::host;
 namespace api = matrix::detail::noninlined::ost_array_api;
+__extension__ using Int128 = __int128;
+__extension__ using Uint128 = unsigned __int128;
 
 class ArrayConversionTest : public kelvo::test::HostTest {
  protected:
@@ -72,6 +74,8 @@ TEST_F(ArrayConversionTest, EachDestinationTakesItsPath) {
   const int biased = kit::registerType(kit::fixpt(true, 8, 0).bias(10));
   const int sd = kit::registerType(kit::scaledDouble(true, 16, 2));
   const int dbl = kit::registerType(kit::DataType{}.mode(FXP_DT_DOUBLE).word(64));
+  const int sfix128 = kit::registerType(kit::fixpt(true, 128, 0));
+  const Int128 min128 = static_cast<Int128>(~(~Uint128{0} >> 1));  // -2^127
   enum class Path { Copy, HostConversion, FixptCast };
   struct Case {
     const char* label;
@@ -148,6 +152,11 @@ TEST_F(ArrayConversionTest, EachDestinationTakesItsPath) {
        6, bytesOf<std::int32_t>({2, -3, 2147483647}), Path::FixptCast, true},
       {"complex double to sfix16_En4", [] { return kit::makeComplexDouble({1.25}, {-0.5}); },
        sfix16, bytesOf<std::int16_t>({20, -8}), Path::FixptCast},
+      {"double to sfix128: 16-byte stored integers",
+       [] {
+         return kit::makeDouble({-1e300, 2.5});
+       },
+       sfix128, bytesOf<Int128>({min128, 3}), Path::FixptCast, true},
       {"double to a scaled double", [] { return kit::makeDouble({1.25}); }, sd,
        bytesOf<double>({5}), Path::FixptCast},
   };
@@ -183,6 +192,12 @@ TEST_F(ArrayConversionTest, NoValidDestinationOrNoKnownSizeAnswersNullBeforeAnyC
     kit::ArrayPtr complex(kit::makeComplexDouble({1}, {2}));
     EXPECT_EQ(CreateNewDataPtrFromOstArray(b, complex.get(), "p", dstId), nullptr);
   }
+}
+
+TEST_F(ArrayConversionTest, DestinationMinusOneIsATypeTheHostCannotConvertInto) {
+  // This host gives no size (0) and no conversion for -1, so a non-empty array is refused.
+  kit::ArrayPtr a(kit::makeDouble({1, 2}));
+  EXPECT_RAISES(CreateNewDataPtrFromOstArray(b, a.get(), "p", -1), "ostArrayCannotConvertType");
 }
 
 TEST_F(ArrayConversionTest, AClassOutsideTheTableIsRejectedWhateverTheDestination) {
