@@ -11,6 +11,8 @@
 
 #include "failure_sweep.h"
 #include "kelvo_host/datatypes.h"
+#include "kelvo_sim_common/datatypes.h"
+#include "kelvo_sim_common/exchange.h"
 #include "kelvo_sim_common/fixpt.h"
 #include "kelvo_sim_common/param_checker.h"
 #include "kelvo_sim_common/params.h"
@@ -23,13 +25,29 @@ using kelvo::host::Block;
 using kelvo::test::expectOutOfMemory;
 using kelvo::test::sweepAcquisitionFailures;
 
-// Runs a call whose normal outcome is the diagnostic `key`: that outcome counts as completing.
+// Runs a call whose normal outcome is the diagnostic `key`: that outcome counts as completing. Any
+// other diagnostic (a refused allocation's) passes on to the sweep's check.
 std::function<void(Block&)> raising(const char* key, std::function<void(Block&)> call) {
   return [key, call](Block& b) {
-    const auto r = kelvo::host::captureRaised([&] { call(b); });
-    if (!r || r->key() != key) throw std::logic_error(std::string("expected ") + key);
+    try {
+      call(b);
+    } catch (const foundation::core::except::IMsgIDException& e) {
+      if (e.getMsgID().key() == key) return;
+      throw;
+    }
+    throw std::logic_error(std::string("expected ") + key);
   };
 }
+
+// A registered type the host can neither convert from nor into.
+int unconvertibleType() {
+  const int id = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 0));
+  kelvo::host::refuseConversions(id);
+  return id;
+}
+
+const double kRow[] = {1, 2, 3};
+const int kRowDims[] = {1, 3};
 
 const resource_core::BaseMsgID kPrompt("exampleblocks:dialog", "wordLength");
 
@@ -82,6 +100,58 @@ std::vector<SweepRow> sweepTable() {
              dspGetCompiledFixedPointInfoStruct(b, {{"coeffs", sfix16}, {"acc", ufix8}}));
        },
        expectOutOfMemory()},
+      {"CreateNewDataPtrFromOstArray converting",
+       [](Block& b) {
+         brFree(CreateNewDataPtrFromOstArray(b, sysobj::ssGetSFcnParam(b, 0), "p", 1));
+       },
+       expectOutOfMemory()},
+      {"CreateNewDataPtrFromOstArray, refused conversion",
+       raising("ostArrayCannotConvertType",
+               [](Block& b) {
+                 const int id = kelvo::host::registerType(
+                     kelvo::host::DataType{}.mode(FXP_DT_DOUBLE).word(64));
+                 kelvo::host::refuseConversions(id);
+                 CreateNewDataPtrFromOstArray(b, sysobj::ssGetSFcnParam(b, 0), "p", id);
+               }),
+       expectOutOfMemory()},
+      {"_convertInputSignalToDouble",
+       [](Block& b) {
+         const std::int8_t data[] = {1, 2, 3, 4, 5, 6};
+         brFree(_convertInputSignalToDouble(b, 1, data));
+       },
+       expectOutOfMemory()},
+      {"ConvertDTypeAndCreateRTP, converted and made complex",
+       [](Block& b) {
+         ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
+       },
+       expectOutOfMemory()},
+      {"ConvertDTypeAndCreateRTP, wide dimensions",
+       [](Block& b) {
+         const unsigned long long dims[] = {1, 3};
+         ConvertDTypeAndCreateRTP(b, kRow, 2, dims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
+       },
+       expectOutOfMemory()},
+      {"ConvertDTypeAndCreateRTP, refused conversion",
+       raising("dataTypeCannotNegate",
+               [](Block& b) {
+                 ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", unconvertibleType(),
+                                          1, 0, 0, nullptr);
+               }),
+       expectOutOfMemory()},
+      {"ConvertDTypeAndUpdateRTP",
+       [](Block& b) {
+         ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
+         ConvertDTypeAndUpdateRTP(b, 0, kRow, 0, 0);
+         b.state().runTimeParams.clear();
+       },
+       expectOutOfMemory()},
+      {"negate_any_data_type, refused conversion",
+       raising("dataTypeCannotNegate",
+               [](Block& b) {
+                 std::int16_t v = 1;
+                 negate_any_data_type(b, unconvertibleType(), &v);
+               }),
+       expectOutOfMemory()},
   };
 }
 
@@ -93,6 +163,7 @@ TEST_F(AllocationSweep, EveryAcquiringFunctionFailsCleanly) {
     Block block("Swept", "model/Swept");
     block.param(kelvo::host::makeDouble({2.5, 3}, {2, 1})).param(kelvo::host::makeLogical({true}));
     block.input(kelvo::host::Port{}.type(4));
+    block.input(kelvo::host::Port{}.type(2).complex(1).setWidth(3));  // port 1: complex int8
     sweepAcquisitionFailures([&] { row.call(block); }, row.check);
   }
 }
