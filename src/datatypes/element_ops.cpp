@@ -97,6 +97,7 @@ void interleaveFixed(const unsigned char* re, const unsigned char* im, unsigned 
 template <bool kOneImaginary>
 void interleaveAnySize(const unsigned char* re, const unsigned char* im, unsigned char* out,
                        std::uint64_t count, std::uint64_t n) {
+  if (count == 0 || n == 0) return;  // nothing to write and nothing is read: inputs may be null
   switch (n) {
     case 1:
       return interleaveFixed<1, kOneImaginary>(re, im, out, count);
@@ -111,7 +112,6 @@ void interleaveAnySize(const unsigned char* re, const unsigned char* im, unsigne
     default:
       break;
   }
-  if (n == 0) return;
   for (std::uint64_t i = 0; i < count; ++i) {
     std::memcpy(out + 2 * i * n, re + i * n, n);
     std::memcpy(out + (2 * i + 1) * n, kOneImaginary ? im : im + i * n, n);

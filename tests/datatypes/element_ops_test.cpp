@@ -152,6 +152,8 @@ TEST_F(ElementOpsTest, InterleavingExamples) {
                         reinterpret_cast<const unsigned char*>(dim),
                         reinterpret_cast<unsigned char*>(dout), 2, sizeof(double));
   EXPECT_EQ(std::vector<double>(dout, dout + 4), (std::vector<double>{1.5, 0.25, -2.5, 8}));
+  interleaveComplexData(nullptr, nullptr, nullptr, 0, 8);  // nothing to read or write
+  interleaveRealDataWithImagElement(nullptr, nullptr, nullptr, 0, 2);
 }
 
 }  // namespace
