@@ -176,10 +176,10 @@ namespace sysobj {
 int ssGetDataTypeSize(SysObjAdaptorSFun*, int id) {
   if (id >= 0 && id < kelvo::host::kBuiltInCount) return kelvo::host::kBuiltInSizes[id];
   const kelvo::host::Entry* e = kelvo::host::entry(id);
-  if (e == nullptr) return 0;
+  if (e == nullptr) return -1;
   if (e->type.sizeUnknown) return -1;
   if (e->type.bytes != -1) return e->type.bytes;
-  return e->type.hasRecord ? kelvo::host::sizeByMode(e->type.prop) : 0;
+  return e->type.hasRecord ? kelvo::host::sizeByMode(e->type.prop) : -1;
 }
 
 const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun*, int id) {

@@ -72,7 +72,8 @@ KSC_API unsigned char checkAndSetAllPortsToDblOrSngl(BlockAdaptor* S, int id);
 // --- sizes in bytes ------------------------------------------------------------------------------
 // Element size: the host's size of the port's type, doubled when the port is complex (complexity
 // exactly 1; real and inherited ports count as real). Buffer size: element size times width.
-// Meant for ports whose type is set; a dynamically typed port gets the host's size for -1 (0 here).
+// Meant for ports whose type is set: a dynamically typed port gets the host's size for -1, which
+// is -1 (the host has no size for it).
 KSC_API int getInputPortElementSize(BlockAdaptor* S, int port);
 KSC_API int getOutputPortElementSize(BlockAdaptor* S, int port);
 KSC_API int getInputPortBufferSize(BlockAdaptor* S, int port);

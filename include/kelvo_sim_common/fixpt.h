@@ -59,7 +59,8 @@ KSC_API unsigned char isDataTypeUnitSlope(BlockAdaptor* S, int id);
 KSC_API unsigned char isDataTypeZeroBias(BlockAdaptor* S, int id);
 
 // Word length in bits: from the record for a registered fixed-point type, otherwise 8 times the
-// host's size of the type (64 for double, 16 for int16, 0 for a type the host has no size for).
+// host's size of the type (64 for double, 16 for int16; for a type the host has no size for, 8
+// times its answer -1, taken as unsigned).
 KSC_API unsigned int dspGetDataTypeWordLength(BlockAdaptor* S, int id);
 // Fraction length (the negated fixed exponent) of a registered fixed-point type; 0 for all else.
 KSC_API int dspGetDataTypeFracLength(BlockAdaptor* S, int id);

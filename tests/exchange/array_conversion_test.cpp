@@ -194,10 +194,12 @@ TEST_F(ArrayConversionTest, NoValidDestinationOrNoKnownSizeAnswersNullBeforeAnyC
   }
 }
 
-TEST_F(ArrayConversionTest, DestinationMinusOneIsATypeTheHostCannotConvertInto) {
-  // This host gives no size (0) and no conversion for -1, so a non-empty array is refused.
+TEST_F(ArrayConversionTest, DestinationMinusOneHasNoSizeAndGivesNull) {
+  // The host has no size for -1 (it answers -1), so nothing is allocated and nothing raised.
   kit::ArrayPtr a(kit::makeDouble({1, 2}));
-  EXPECT_RAISES(CreateNewDataPtrFromOstArray(b, a.get(), "p", -1), "ostArrayCannotConvertType");
+  EXPECT_EQ(CreateNewDataPtrFromOstArray(b, a.get(), "p", -1), nullptr);
+  EXPECT_FALSE(
+      kelvo::host::captureRaised([&] { CreateNewDataPtrFromOstArray(b, a.get(), "p", -1); }));
 }
 
 TEST_F(ArrayConversionTest, AClassOutsideTheTableIsRejectedWhateverTheDestination) {

@@ -42,6 +42,8 @@ struct AttributeRow {
   int fracLength;
 };
 
+constexpr unsigned int kNoSizeBits = static_cast<unsigned int>(8 * -1);
+
 // clang-format off
 const AttributeRow kAttributeRows[] = {
     //                                                              Fx SD Sg US ZB  WL  FL
@@ -54,8 +56,9 @@ const AttributeRow kAttributeRows[] = {
     {builtIn("int32", 6),                                            1, 0, 1, 1, 1, 32,  0},
     {builtIn("uint32", 7),                                           1, 0, 0, 1, 1, 32,  0},
     {builtIn("boolean", 8),                                          0, 0, 0, 1, 1,  8,  0},
-    {builtIn("dynamically typed", -1),                               0, 0, 0, 1, 1,  0,  0},
-    {builtIn("other negative", -7),                                  0, 0, 0, 1, 1,  0,  0},
+    // Eight times the host's size, which is -1 for a type it does not know.
+    {builtIn("dynamically typed", -1),                               0, 0, 0, 1, 1, kNoSizeBits, 0},
+    {builtIn("other negative", -7),                                  0, 0, 0, 1, 1, kNoSizeBits, 0},
     {registered("sfix16_En12", kit::fixpt(true, 16, 12)),            1, 0, 1, 1, 1, 16, 12},
     {registered("ufix8_En3", kit::fixpt(false, 8, 3)),               1, 0, 0, 1, 1,  8,  3},
     {registered("ufix24 negative fraction", kit::fixpt(false, 24, -4)), 1, 0, 0, 1, 1, 24, -4},

@@ -99,7 +99,7 @@ TEST_F(HostDataTypesTest, SizesFollowModeAndWordLength) {
       {kelvo::host::fixpt(true, 128, 0), 16},
       {kelvo::host::scaledDouble(true, 8, 0), 8},
       {kelvo::host::DataType{}.mode(FXP_DT_SINGLE).word(32), 4},
-      {kelvo::host::DataType{}.noRecord(), 0},
+      {kelvo::host::DataType{}.noRecord(), -1},
       {kelvo::host::DataType{}.noRecord().size(3), 3},
   };
   for (const Case& c : cases) {
@@ -108,8 +108,9 @@ TEST_F(HostDataTypesTest, SizesFollowModeAndWordLength) {
   }
   const int builtIn[] = {8, 4, 1, 1, 2, 2, 4, 4, 1};
   for (int id = 0; id < 9; ++id) EXPECT_EQ(sysobj::ssGetDataTypeSize(b, id), builtIn[id]) << id;
-  EXPECT_EQ(sysobj::ssGetDataTypeSize(b, -1), 0);
-  EXPECT_EQ(sysobj::ssGetDataTypeSize(b, 40), 0);
+  // A type the host does not know has no size: -1 (dynamically typed included).
+  EXPECT_EQ(sysobj::ssGetDataTypeSize(b, -1), -1);
+  EXPECT_EQ(sysobj::ssGetDataTypeSize(b, 40), -1);
 }
 
 TEST_F(HostDataTypesTest, RecordsAndManagerAnswersForEveryKindOfType) {

@@ -65,7 +65,7 @@ double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port);
 double ssGetSampleTime(SysObjAdaptorSFun* S, int sampleTimeIndex);
 
 // --- data types ----------------------------------------------------------------------------------
-// Bytes of one real value of the type; 0 for a type the host does not know.
+// Bytes of one real value of the type; -1 for a type the host does not know (-1 included).
 int ssGetDataTypeSize(SysObjAdaptorSFun* S, int dataTypeId);
 
 // --- dialog parameters ---------------------------------------------------------------------------
