@@ -3,16 +3,46 @@
 #include "ut/utility.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include "host_internal.h"
 
 using kelvo::host::Resource;
 namespace detail = kelvo::host::detail;
 
+namespace {
+
+// Sizes of the live blocks, as they were asked for, so tests can check how much a call allocated.
+std::mutex gSizesMutex;
+std::unordered_map<const void*, std::size_t> gSizes;
+
+void track(const void* p, std::size_t size) {
+  std::lock_guard lock(gSizesMutex);
+  gSizes[p] = size;
+}
+
+void untrack(const void* p) {
+  std::lock_guard lock(gSizesMutex);
+  gSizes.erase(p);
+}
+
+}  // namespace
+
+long long kelvo::host::allocationSize(const void* p) {
+  std::lock_guard lock(gSizesMutex);
+  const auto it = gSizes.find(p);
+  return it == gSizes.end() ? -1 : static_cast<long long>(it->second);
+}
+
 void* utMalloc(std::size_t size) {
   if (!detail::acquire(Resource::Allocation)) return nullptr;
   void* p = std::malloc(size == 0 ? 1 : size);
-  if (p == nullptr) detail::release(Resource::Allocation);
+  if (p == nullptr) {
+    detail::release(Resource::Allocation);
+    return nullptr;
+  }
+  track(p, size);
   return p;
 }
 
@@ -21,7 +51,11 @@ void* utCalloc(long long count, std::size_t elementSize) {
   if (!detail::acquire(Resource::Allocation)) return nullptr;
   const auto n = static_cast<std::size_t>(count);
   void* p = (n == 0 || elementSize == 0) ? std::calloc(1, 1) : std::calloc(n, elementSize);
-  if (p == nullptr) detail::release(Resource::Allocation);
+  if (p == nullptr) {
+    detail::release(Resource::Allocation);
+    return nullptr;
+  }
+  track(p, n * elementSize);
   return p;
 }
 
@@ -30,12 +64,17 @@ void* utRealloc(void* p, std::size_t size) {
   // A resize is an acquisition of its own: a refused one leaves the old block untouched.
   if (!detail::acquire(Resource::Allocation)) return nullptr;
   void* q = std::realloc(p, size == 0 ? 1 : size);
-  detail::release(Resource::Allocation);  // the old block is either moved or still owned once
+  detail::release(Resource::Allocation);  // the block is owned once, moved or not
+  if (q != nullptr) {
+    untrack(p);
+    track(q, size);
+  }
   return q;
 }
 
 void utFree(void* p) {
   if (p == nullptr) return;
+  untrack(p);
   std::free(p);
   detail::release(Resource::Allocation);
 }

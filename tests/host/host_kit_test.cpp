@@ -82,6 +82,20 @@ TEST_F(HostKitTest, FailurePlanFailsTheKthAcquisition) {
   utFree(c);
 }
 
+TEST_F(HostKitTest, AllocationSizesAreKeptWhileBlocksLive) {
+  void* p = utMalloc(24);
+  void* c = utCalloc(3, 16);
+  EXPECT_EQ(kelvo::host::allocationSize(p), 24);
+  EXPECT_EQ(kelvo::host::allocationSize(c), 48);
+  p = utRealloc(p, 100);
+  EXPECT_EQ(kelvo::host::allocationSize(p), 100);
+  utFree(p);
+  EXPECT_EQ(kelvo::host::allocationSize(p), -1);
+  utFree(c);
+  int local = 0;
+  EXPECT_EQ(kelvo::host::allocationSize(&local), -1);
+}
+
 TEST_F(HostKitTest, OstrelFunctionsRunByName) {
   kelvo::host::registerOstrelFunction("twice", [](int, ostArray* plhs, int, ostArray* prhs) {
     plhs[0] = kelvo::host::makeDouble({2 * api::ostGetScalar(prhs[0])});

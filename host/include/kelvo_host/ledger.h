@@ -26,6 +26,10 @@ struct Outstanding {
 // What is outstanding now, process-wide.
 Outstanding outstanding();
 
+// Bytes asked for when the live block `p` was allocated by utMalloc, utCalloc or utRealloc (so by
+// the library's memory services); -1 for any other pointer.
+long long allocationSize(const void* p);
+
 enum class FailMode {
   Once,      // only the k-th acquisition fails
   FromNthOn  // the k-th and every later acquisition fail
