@@ -20,12 +20,6 @@ namespace ksc = KelvoSimCommon;
 
 [[noreturn]] void mismatch() { std::abort(); }
 
-double pick(kelvo::fuzz::Input& in, const double* choices, std::size_t n) {
-  const std::uint8_t b = in.byte();
-  if (b < 200) return choices[b % n];
-  return in.value<double>();  // any bit pattern
-}
-
 struct Expected {
   unsigned typeClass = 0;
   bool unknown = false;  // the host calls it fixed point but keeps no record
@@ -69,8 +63,7 @@ bool isListedUnsupportedKey(const kelvo::host::Raised& r, bool output) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvo::fuzz::Input in(data, size);
-  kelvo::host::resetHost();
-  const auto before = kelvo::host::outstanding();
+  const kelvo::fuzz::LeakGuard leakGuard;
   {
     kelvo::host::Block block("Fuzzed", "model/Fuzzed");
 
@@ -97,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           .sign(in.byte() & 1)
           .word(1 + in.byte() % 128)
           .frac(static_cast<std::int8_t>(in.byte()))
-          .slope(pick(in, kSlopes, std::size(kSlopes)))
-          .bias(pick(in, kBiases, std::size(kBiases)));
+          .slope(in.oneOf(kSlopes))
+          .bias(in.oneOf(kBiases));
       const std::uint8_t flags = in.byte();
       if ((flags & 0x7) == 0) type.noRecord().managedAsFixpt(true);
       if ((flags & 0x18) == 0x18) type.managedAsFixpt((flags & 0x20) != 0);
@@ -135,7 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kelvo::host::boundBlockContexts() != 0)
       mismatch();  // the context is released on every exit
   }
-  const auto after = kelvo::host::outstanding();
-  if (!kelvo::fuzz::sameOutstanding(before, after)) mismatch();
   return 0;
 }

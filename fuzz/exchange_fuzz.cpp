@@ -32,8 +32,7 @@ double value(kelvo::fuzz::Input& in) {
                                        -1e10,
                                        std::numeric_limits<double>::infinity(),
                                        std::numeric_limits<double>::quiet_NaN()};
-  const std::uint8_t b = in.byte();
-  return b < 240 ? kValues[b % std::size(kValues)] : in.value<double>();
+  return in.oneOf(kValues);
 }
 
 // A data type identifier: built-in, open, none, unknown to the host, or a registered type.
@@ -143,8 +142,7 @@ void runTimeParameter(kelvo::fuzz::Input& in, kelvo::host::Block& block) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvo::fuzz::Input in(data, size);
-  kelvo::host::resetHost();
-  const auto before = kelvo::host::outstanding();
+  const kelvo::fuzz::LeakGuard leakGuard;
   {
     kelvo::host::Block block("Fuzzed", "model/Fuzzed");
     while (!in.empty()) {
@@ -154,6 +152,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         arrayConversion(in, block);
     }
   }
-  if (!kelvo::fuzz::sameOutstanding(before, kelvo::host::outstanding())) mismatch();
   return 0;
 }

@@ -28,6 +28,14 @@ class Input {
     return v;
   }
 
+  // One of the given values, chosen by the next byte; a byte of 224 or more instead takes the next
+  // eight bytes as any double at all.
+  template <std::size_t N>
+  double oneOf(const double (&choices)[N]) {
+    const std::uint8_t b = byte();
+    return b < 224 ? choices[b % N] : value<double>();
+  }
+
   // n raw bytes (zeros past the end).
   std::vector<unsigned char> bytes(std::size_t n) {
     std::vector<unsigned char> out(n);

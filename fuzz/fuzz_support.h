@@ -2,6 +2,8 @@
 // list's argument count, and whether the host got back everything it handed out.
 #pragma once
 
+#include <cstdlib>
+
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/message_list.h"
 
@@ -17,5 +19,23 @@ inline bool sameOutstanding(const kelvo::host::Outstanding& a, const kelvo::host
   return a.allocations == b.allocations && a.arrays == b.arrays && a.texts == b.texts &&
          a.diagnostics == b.diagnostics;
 }
+
+// Resets the host for one input and, when the input is done, aborts if anything the host handed out
+// during it is still outstanding.
+class LeakGuard {
+ public:
+  LeakGuard() {
+    kelvo::host::resetHost();
+    before_ = kelvo::host::outstanding();
+  }
+  ~LeakGuard() {
+    if (!sameOutstanding(before_, kelvo::host::outstanding())) std::abort();
+  }
+  LeakGuard(const LeakGuard&) = delete;
+  LeakGuard& operator=(const LeakGuard&) = delete;
+
+ private:
+  kelvo::host::Outstanding before_;
+};
 
 }  // namespace kelvo::fuzz

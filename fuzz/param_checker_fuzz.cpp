@@ -42,9 +42,7 @@ double value(kelvo::fuzz::Input& in) {
                                        -std::numeric_limits<double>::infinity(),
                                        std::numeric_limits<double>::quiet_NaN(),
                                        std::numeric_limits<double>::denorm_min()};
-  const std::uint8_t b = in.byte();
-  if (b < 230) return kValues[b % std::size(kValues)];
-  return in.value<double>();
+  return in.oneOf(kValues);
 }
 
 ostArray makeValue(kelvo::fuzz::Input& in) {
@@ -125,8 +123,7 @@ void configure(kelvo::fuzz::Input& in, ksc::dspParamCheckerID& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kelvo::fuzz::Input in(data, size);
-  kelvo::host::resetHost();
-  const auto before = kelvo::host::outstanding();
+  const kelvo::fuzz::LeakGuard leakGuard;
   {
     kelvo::host::Block block("Fuzzed", "model/Fuzzed");
     const std::uint8_t setup = in.byte();
@@ -168,7 +165,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (key.rfind("settingWrong", 0) != 0 && key != "settingNotBuiltIn") mismatch();
     }
   }
-  const auto after = kelvo::host::outstanding();
-  if (!kelvo::fuzz::sameOutstanding(before, after)) mismatch();
   return 0;
 }
