@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Builds the library and runs the example block through the stand-in host.
+# Builds the library and runs the example block, Scaled FIR with trigger, through the stand-in
+# host's phases with valid configurations and with invalid ones.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target port_report
-./build/release/examples/port_report
+log=build/release/run-example-build.log
+echo "Building the library, the stand-in host and the example (log: ${log}) ..."
+if ! cmake --build --preset release --target scaled_fir >"${log}" 2>&1; then
+  cat "${log}"
+  exit 1
+fi
+./build/release/examples/scaled_fir

@@ -176,6 +176,12 @@ Block& Block::param(ostArray value) {
   state().params.push_back(value);
   return *this;
 }
+Block& Block::setParam(int index, ostArray value) {
+  ostArray& slot = state().params.at(static_cast<std::size_t>(index));
+  ArrayDeleter{}(slot);
+  slot = value;
+  return *this;
+}
 
 void setCurrentMethod(std::string name) { tCurrentMethod = std::move(name); }
 

@@ -1,10 +1,11 @@
 // Test kit: blocks of the stand-in host. A Block owns the host's adaptor object and exposes every
 // attribute the host would report for it, so a test builds a block in one line a port or parameter:
 //
-//   kelvo::host::Block b;
-//   b.input(Port{}.type(0).dims({4, 1}).frame(1)).output(Port{}.dynamic());
+//   kelvo::host::Block b("MyFilter", "model/Filter");
+//   b.input(Port{}.type(0).shape({4, 1}).frames(1).ts(0.01)).output(Port{}.dynamic());
 //   b.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
 //   isInputFrameBased(b, 0);  // Block converts to the adaptor handle
+//   b.setParam(0, kelvo::host::makeDouble({4}));  // the user edits the dialog
 #pragma once
 
 #include <functional>
@@ -141,6 +142,9 @@ class Block {
   Block& output(Port p);
   // Takes the array over; null adds a missing parameter.
   Block& param(ostArray value);
+  // Replaces dialog parameter `index` (which must exist) by `value`, taken over; the old value is
+  // destroyed.
+  Block& setParam(int index, ostArray value);
   Port& in(int i) { return state().inputs.at(static_cast<std::size_t>(i)); }
   Port& out(int i) { return state().outputs.at(static_cast<std::size_t>(i)); }
 

@@ -1,0 +1,108 @@
+#include "host_session.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace scaled_fir::session {
+
+namespace {
+namespace api = matrix::detail::noninlined::ost_array_api;
+
+std::string textOf(const ostArray_tag* a) {
+  const std::unique_ptr<char, void (*)(void*)> text(api::ostArrayToString(a), &api::ostFree);
+  return text == nullptr ? std::string() : std::string(text.get());
+}
+
+std::vector<std::string> textsOf(const ostArray_tag* cell) {
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < api::ostGetNumberOfElements(cell); ++i)
+    texts.push_back(textOf(api::ostGetCell(cell, i)));
+  return texts;
+}
+
+kelvo::host::ArrayPtr cellOf(const std::vector<std::string>& texts) {
+  const std::size_t n = texts.size();
+  kelvo::host::ArrayPtr cell(api::ostCreateCellArray(1, &n));
+  for (std::size_t i = 0; i < n; ++i) {
+    kelvo::host::ArrayPtr text(api::ostCreateString(texts[i].c_str()));
+    api::ostSetCell(cell.get(), i, text.release());  // the cell owns it now
+  }
+  return cell;
+}
+
+std::string number(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+}  // namespace
+
+void installBuildInfoFunction() {
+  kelvo::host::registerOstrelFunction(
+      "dspModifyBuildInfo", [](int nlhs, ostArray* plhs, int nrhs, ostArray* prhs) {
+        if (nlhs != 5 || nrhs != 7) return 1;
+        // Every result is built before any slot is filled, so running out of memory on the way
+        // leaves nothing behind.
+        std::vector<kelvo::host::ArrayPtr> results;
+        for (int i = 3; i < 7; ++i) results.push_back(cellOf(textsOf(prhs[i])));
+        results.push_back(cellOf({textOf(prhs[0]), textOf(prhs[1]), textOf(prhs[2])}));
+        for (int i = 0; i < 5; ++i) plhs[i] = results[static_cast<std::size_t>(i)].release();
+        return 0;
+      });
+}
+
+void propagateForward(kelvo::host::Block& block) {
+  kelvo::host::BlockState& state = block.state();
+  const kelvo::host::Port& signal = state.inputs.at(kSignalInput);
+  kelvo::host::Port& output = state.outputs.at(kFilteredOutput);
+  if (output.width == -1 && signal.width != -1) output.shape(signal.dims);
+  if (output.frame == -1) output.frames(signal.frame);
+  output.ts(signal.sampleTime);
+  state.sampleTimes = {signal.sampleTime};
+}
+
+std::string typeName(int id) {
+  static const char* const kNames[] = {"double", "single", "int8",   "uint8",  "int16",
+                                       "uint16", "int32",  "uint32", "boolean"};
+  if (id == -1) return "not yet set";
+  if (id >= 0 && id <= 8) return kNames[id];
+  return "registered type " + std::to_string(id);
+}
+
+std::string shapeText(const kelvo::host::Port& port) {
+  if (port.width == -1) return "dynamically sized";
+  if (port.dims.size() == 1) return std::to_string(port.dims[0]) + " (1-D)";
+  std::string s;
+  for (std::size_t i = 0; i < port.dims.size(); ++i)
+    s += (i ? "x" : "") + std::to_string(port.dims[i]);
+  return s;
+}
+
+std::string valueText(const ostArray_tag* value) {
+  if (value == nullptr) return "(missing)";
+  if (api::ostGetClassID(value) != ostDOUBLE_CLASS) return "(a non-double value)";
+  const std::size_t rows = api::ostGetM(value);
+  const std::size_t cols = api::ostGetN(value);
+  const bool complex = api::ostIsComplex(value);
+  const auto* data = static_cast<const double*>(api::ostGetData(value));
+  auto element = [&](std::size_t i) {
+    if (!complex) return number(data[i]);
+    const double im = data[2 * i + 1];
+    return number(data[2 * i]) + (im < 0 || std::signbit(im) ? "-" : "+") + number(std::fabs(im)) +
+           "i";
+  };
+  if (rows * cols == 1) return element(0);
+  std::string s = "[";
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t c = 0; c < cols; ++c) s += (c ? " " : "") + element(c * rows + r);
+    if (r + 1 < rows) s += "; ";
+  }
+  return s + "]";
+}
+
+}  // namespace scaled_fir::session

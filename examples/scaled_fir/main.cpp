@@ -1,0 +1,374 @@
+// Runs the Scaled FIR with trigger block through the stand-in host's phases, with valid
+// configurations and with invalid ones, and prints what the library did for the block: the
+// diagnostics it raised, the port attributes it helped settle, the build information it handed to
+// the code-generation module, and the events it found on the trigger input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host_session.h"
+#include "kelvo_host/build_info.h"
+#include "kelvo_host/host.h"
+#include "scaled_fir.h"
+
+namespace {
+
+namespace ksc = KelvoSimCommon;
+namespace session = scaled_fir::session;
+using kelvo::host::Block;
+using kelvo::host::makeComplexDouble;
+using kelvo::host::makeDouble;
+using kelvo::host::Port;
+using scaled_fir::kFilteredOutput;
+using scaled_fir::kSignalInput;
+using scaled_fir::kTriggerInput;
+
+constexpr int kDouble = 0, kSingle = 1, kInt8 = 2, kInt16 = 4, kBoolean = 8;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+const char* const kPromptNames[] = {"Filter coefficients", "Gain", "Trigger edge",
+                                    "Coefficient word length"};
+const char* const kEdgeNames[] = {"", "rising", "falling", "either"};
+const char* const kEdgeEvents[] = {"", "a rising edge", "a falling edge",
+                                   "an edge in either direction"};
+
+// --- the models --------------------------------------------------------------------------------
+
+// The model every configuration starts from: 3 taps, gain 2, the history cleared on rising trigger
+// edges, 16-bit coefficients in generated code; a frame-based signal of 4 samples by 2 channels
+// and a boolean trigger, both every 10 ms; the output still open.
+void baseModel(Block& b) {
+  b.input(Port{}.type(kDouble).shape({4, 2}).frames(1).ts(0.01))
+      .input(Port{}.type(kBoolean).shape({1}).ts(0.01))
+      .output(Port{}.dynamic().complex(-1).frames(-1));
+  b.param(makeDouble({0.25, 0.5, 0.25}))
+      .param(makeDouble({2}))
+      .param(makeDouble({1}))
+      .param(makeDouble({16}));
+}
+
+void setParam(Block& b, int index, ostArray value) {
+  ostArray& slot = b.state().params.at(static_cast<std::size_t>(index));
+  const kelvo::host::ArrayPtr old(slot);
+  slot = value;
+}
+
+// One model: the base model with some changes, and the trigger values of a short simulation.
+struct Configuration {
+  const char* title;
+  std::function<void(Block&)> change;
+  std::vector<double> trigger;  // one value a step; none: no simulation
+  const char* note = nullptr;   // printed after the simulation
+};
+
+// --- printing ------------------------------------------------------------------------------------
+
+void printWrapped(const std::string& label, const std::string& text) {
+  constexpr std::size_t kWidth = 100;
+  const std::string indent(label.size(), ' ');
+  std::string line = label;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (line.size() > label.size() && line.size() + 1 + word.size() > kWidth) {
+      std::printf("%s\n", line.c_str());
+      line = indent;
+    }
+    line += (line.size() > label.size() ? " " : "") + word;
+    start = end + 1;
+  }
+  std::printf("%s\n", line.c_str());
+}
+
+std::string dialogText(const Block& b, std::size_t i) {
+  std::string text = session::valueText(b.state().params[i]);
+  if (i == scaled_fir::kTriggerEdge)
+    for (int edge = 1; edge <= 3; ++edge)
+      if (text == std::to_string(edge)) text += std::string(" (") + kEdgeNames[edge] + ")";
+  return text;
+}
+
+std::string portText(const Port& p) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%g", p.sampleTime);
+  char text[128];
+  std::snprintf(text, sizeof text, "%-12s %-10s %-18s %-13s %s",
+                session::typeName(p.dataType).c_str(),
+                p.complexity == 1   ? "complex"
+                : p.complexity == 0 ? "real"
+                                    : "inherited",
+                session::shapeText(p).c_str(),
+                p.frame == 1   ? "frame-based"
+                : p.frame == 0 ? "sample-based"
+                               : "inherited",
+                p.sampleTime == -1.0 ? "inherited" : time);
+  return text;
+}
+
+const char* kPortHeading = "type         complexity shape              frames        sample time";
+
+void printPorts(const char* heading, Block& b) {
+  std::printf("  %-20s %s\n", heading, kPortHeading);
+  std::printf("    %-18s %s\n", "input 0 (signal)", portText(b.in(kSignalInput)).c_str());
+  std::printf("    %-18s %s\n", "input 1 (trigger)", portText(b.in(kTriggerInput)).c_str());
+  std::printf("    %-18s %s\n", "output 0", portText(b.out(kFilteredOutput)).c_str());
+}
+
+// The model as the host hands it to the block: the whole of it for the first configuration, and
+// for the others what differs from the base model.
+void printModel(Block& b, const Block* base) {
+  bool heading = false;
+  for (std::size_t i = 0; i < b.state().params.size(); ++i) {
+    if (base != nullptr && dialogText(b, i) == dialogText(*base, i)) continue;
+    if (!heading) std::printf("  dialog\n");
+    heading = true;
+    std::printf("    %-24s %s\n", kPromptNames[i], dialogText(b, i).c_str());
+  }
+  if (base != nullptr) {
+    const auto differs = [](const std::vector<Port>& a, const std::vector<Port>& z) {
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (portText(a[i]) != portText(z[i])) return true;
+      return false;
+    };
+    if (!differs(b.state().inputs, base->state().inputs) &&
+        !differs(b.state().outputs, base->state().outputs))
+      return;
+  }
+  printPorts("ports as resolved", b);
+}
+
+// Runs one method of the block the way the host does: under its name, so that a diagnostic it
+// raises is attributed to "class/method". Prints the diagnostic and answers false if one came.
+bool runMethod(const char* name, const std::function<void()>& method) {
+  kelvo::host::MethodScope running(name);
+  const auto raised = kelvo::host::captureRaised(method);
+  if (!raised) return true;
+  std::printf("  %s raised a diagnostic\n", name);
+  printWrapped("    reported by  ", raised->identifier);
+  printWrapped("    message      ", raised->catalog() + ":" + raised->key());
+  printWrapped("    text         ", raised->text);
+  return false;
+}
+
+const char* yesNo(unsigned char v) { return v ? "yes" : "no"; }
+
+void printLibraryAnswers(Block& b) {
+  const scaled_fir::Frame frame = scaled_fir::signalFrame(b);
+  std::printf("  the library's answers about the settled ports\n");
+  std::printf("    getInportSamplesAndChannels(signal)  %d samples, %d channel%s\n", frame.samples,
+              frame.channels, frame.channels == 1 ? "" : "s");
+  std::printf("    isInputFrameBased(signal)            %s\n",
+              yesNo(ksc::isInputFrameBased(b, kSignalInput)));
+  std::printf("    areInportAndOutportSameDims          %s\n",
+              yesNo(ksc::areInportAndOutportSameDims(b, kSignalInput, kFilteredOutput)));
+  std::printf("    isInputScalar(trigger)               %s\n",
+              yesNo(ksc::isInputScalar(b, kTriggerInput)));
+  std::printf("    isBlockDiscrete, isBlockMultiRate    %s, %s\n",
+              yesNo(ksc::isBlockDiscrete(b, 0)), yesNo(ksc::isBlockMultiRate(b, 2, 1)));
+}
+
+void printBuildInfo(const kelvo::host::BuildInfo& info) {
+  std::printf("  build information the code-generation module received\n");
+  for (const kelvo::host::BuildInfoCall& call : info.calls) {
+    for (std::size_t list = 0; list < call.lists.size(); ++list) {
+      std::string texts;
+      for (const std::string& t : call.lists[list]) texts += (texts.empty() ? "" : "  ") + t;
+      std::printf("    %-25s %s\n", session::kBuildInfoLists[list], texts.c_str());
+    }
+  }
+}
+
+// --- simulation ----------------------------------------------------------------------------------
+
+// Values in and out of port buffers of a data type, one element at a time.
+template <class T>
+void put(std::vector<unsigned char>& buffer, std::size_t i, double v) {
+  const T value = static_cast<T>(v);
+  std::memcpy(buffer.data() + i * sizeof(T), &value, sizeof(T));
+}
+template <class T>
+double get(const std::vector<unsigned char>& buffer, std::size_t i) {
+  T value;
+  std::memcpy(&value, buffer.data() + i * sizeof(T), sizeof(T));
+  return static_cast<double>(value);
+}
+void store(int type, std::vector<unsigned char>& buffer, std::size_t i, double v) {
+  switch (type) {
+    case kSingle:
+      return put<float>(buffer, i, v);
+    case kInt8:
+      return put<std::int8_t>(buffer, i, v);
+    case kBoolean:
+      return put<std::uint8_t>(buffer, i, v != 0);
+    default:
+      return put<double>(buffer, i, v);
+  }
+}
+double load(int type, const std::vector<unsigned char>& buffer, std::size_t i) {
+  return type == kSingle ? get<float>(buffer, i) : get<double>(buffer, i);
+}
+std::size_t bytesOf(Block& b, int type, std::size_t parts) {
+  return parts * static_cast<std::size_t>(sysobj::ssGetDataTypeSize(b, type));
+}
+
+std::string number(double v) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+// Channel c of the signal holds the constant c + 1 (and c + 1 as imaginary part when complex), so
+// the filter's step response shows, and starts again after each reset.
+void simulate(Block& b, const std::vector<double>& triggerValues) {
+  const int edge = static_cast<int>(
+      ksc::dspParam(b, scaled_fir::kTriggerEdge, "Trigger edge").getRealValueAsDouble(0));
+  const scaled_fir::Frame f = scaled_fir::signalFrame(b);
+  const int signalType = b.in(kSignalInput).dataType;
+  const int triggerType = b.in(kTriggerInput).dataType;
+  const bool complex = ksc::isInputComplex(b, kSignalInput) == 1;
+  const std::size_t parts = static_cast<std::size_t>(f.samples * f.channels) * (complex ? 2 : 1);
+
+  printWrapped("  simulation: ",
+               std::string("channel c (1, 2, ...) of the signal holds the constant c") +
+                   (complex ? " + ci" : "") +
+                   "; the filter's history is cleared when the EventPort on the "
+                   "trigger input detects " +
+                   kEdgeEvents[edge] + ".");
+  std::printf("    %-5s %-8s %-8s %s\n", "step", "trigger", "event",
+              "output frame, channel by channel");
+  std::vector<unsigned char> in(bytesOf(b, signalType, parts));
+  for (std::size_t i = 0; i < parts; ++i) {
+    const std::size_t element = complex ? i / 2 : i;
+    store(signalType, in, i,
+          static_cast<double>(element / static_cast<std::size_t>(f.samples) + 1));
+  }
+  std::vector<unsigned char> out(in.size());
+  std::vector<unsigned char> trigger(bytesOf(b, triggerType, 1));
+
+  scaled_fir::Runner runner(b);
+  for (std::size_t step = 0; step < triggerValues.size(); ++step) {
+    store(triggerType, trigger, 0, triggerValues[step]);
+    const bool event = runner.step(in.data(), trigger.data(), out.data());
+    std::string values;
+    for (int n = 0; n < f.samples * f.channels; ++n) {
+      if (n > 0) values += n % f.samples == 0 ? " | " : " ";
+      const auto at = static_cast<std::size_t>(n) * (complex ? 2 : 1);
+      values += number(load(signalType, out, at));
+      if (complex) values += "+" + number(load(signalType, out, at + 1)) + "i";
+    }
+    std::printf("    %-5zu %-8g %-8s %s\n", step + 1, triggerValues[step], event ? "reset" : "-",
+                values.c_str());
+  }
+}
+
+// --- the host's phases ---------------------------------------------------------------------------
+
+// The set-up phases in the host's order; false when one raised a diagnostic.
+bool setUp(Block& b) {
+  b.state().checkParameters = scaled_fir::checkParameters;  // the block's parameter-check method
+  bool registered = false;
+  if (!runMethod("setup", [&] { registered = scaled_fir::setup(b); })) return false;
+  if (!registered) {
+    std::printf("  the host holds another number of dialog parameters than the block declares\n");
+    return false;
+  }
+  if (!runMethod("setPortDataTypes", [&] { scaled_fir::setPortDataTypes(b); })) return false;
+  session::propagateForward(b);
+  if (!runMethod("setPortDimensions", [&] { scaled_fir::setPortDimensions(b); })) return false;
+  if (!runMethod("setPortComplexity", [&] { scaled_fir::setPortComplexity(b); })) return false;
+  return runMethod("setPortSampleTimes", [&] { scaled_fir::setPortSampleTimes(b); });
+}
+
+void run(const Configuration& config, const Block* base) {
+  std::printf("\n=== %s ===\n", config.title);
+  Block b(scaled_fir::kClassName, "demo/Scaled FIR");
+  baseModel(b);
+  if (config.change) config.change(b);
+  printModel(b, base);
+  if (!setUp(b)) return;
+  std::printf(
+      "  set-up passed: registerSFunctionParams registered %d dialog parameters and had the\n"
+      "  host run the block's parameter check (%d run), which found them all valid\n",
+      b.state().expectedParamCount, b.state().checkParametersRuns);
+  printPorts("ports as settled", b);
+  printLibraryAnswers(b);
+  kelvo::host::BuildInfo info;
+  if (!runMethod("updateBuildInfo", [&] { scaled_fir::updateBuildInfo(b, &info); })) return;
+  printBuildInfo(info);
+  if (config.trigger.empty()) return;
+  runMethod("step", [&] { simulate(b, config.trigger); });
+  if (config.note != nullptr) printWrapped("  ", config.note);
+}
+
+}  // namespace
+
+int main() {
+  session::installBuildInfoFunction();
+  std::printf(
+      "Scaled FIR with trigger: an example block on kelvo_sim_common, run in the stand-in host.\n"
+      "Each model goes through the host's set-up phases (setup, which has the host run the\n"
+      "block's parameter check; then port data types, dimensions, complexity and sample times),\n"
+      "then code generation and a short simulation. Where the block cannot work as configured,\n"
+      "the library raises one diagnostic, attributed to the block's class and method, naming\n"
+      "every problem with the setting at once.\n");
+
+  const std::vector<Configuration> configurations = {
+      {"A valid model: the base model", nullptr, {0, 0, 1, 1, 0, 1}},
+      {"A valid model: complex single signal sized by the output, int8 trigger, either edge",
+       [](Block& b) {
+         b.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);
+         b.in(kTriggerInput).type(kInt8);
+         b.out(kFilteredOutput).shape({3, 1});
+         setParam(b, scaled_fir::kTriggerEdge, makeDouble({3}));
+       },
+       {0, -1, -1, 0, 1},
+       "Steps 4 and 5 rise from -1 through 0 to 1: the EventPort reports that rise once, when the "
+       "trigger reaches 0."},
+      {"Invalid: the coefficients are a complex matrix holding a NaN",
+       [](Block& b) {
+         setParam(b, scaled_fir::kCoefficients,
+                  makeComplexDouble({1, 0.5, kNaN, 0.25}, {2, 0, 0, 0}, {2, 2}));
+       },
+       {}},
+      {"Invalid: the gain is a vector with a negative element",
+       [](Block& b) {
+         setParam(b, scaled_fir::kGain, makeDouble({-1, 2}));
+       },
+       {}},
+      {"Invalid: the trigger edge is not an entry of its pop-up menu",
+       [](Block& b) { setParam(b, scaled_fir::kTriggerEdge, makeDouble({4})); },
+       {}},
+      {"Invalid: the coefficient word length is fractional and too large",
+       [](Block& b) { setParam(b, scaled_fir::kCoefficientWordLength, makeDouble({40.5})); },
+       {}},
+      {"Invalid: the signal is int16, which the block does not support",
+       [](Block& b) { b.in(kSignalInput).type(kInt16); },
+       {}},
+      {"Invalid: the trigger is a vector of 3 elements",
+       [](Block& b) {
+         b.in(kTriggerInput).shape({3, 1});
+       },
+       {}},
+      {"Invalid: the trigger runs at another rate than the signal",
+       [](Block& b) { b.in(kTriggerInput).ts(0.02); },
+       {}},
+  };
+  {
+    Block base(scaled_fir::kClassName, "demo/Scaled FIR");
+    baseModel(base);
+    for (std::size_t i = 0; i < configurations.size(); ++i)
+      run(configurations[i], i == 0 ? nullptr : &base);
+  }
+
+  const kelvo::host::Outstanding left = kelvo::host::outstanding();
+  std::printf("\nHost objects outstanding after every run, the failed ones included: %s\n",
+              left.none() ? "none" : left.describe().c_str());
+  return left.none() ? 0 : 1;
+}

@@ -1,0 +1,219 @@
+// The Scaled FIR with trigger block: its methods, each a plain function of the block's adaptor.
+
+#include "scaled_fir.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace scaled_fir {
+
+namespace ksc = KelvoSimCommon;
+
+namespace {
+
+// The block's dialog prompts and its own messages live in its catalogs; the host renders them.
+resource_core::BaseMsgID prompt(const char* key) { return {"exampleblocks:dialog", key}; }
+[[noreturn]] void raiseBlockError(BlockAdaptor* S, const char* key,
+                                  std::vector<resource_core::MsgArgument> arguments = {}) {
+  ksc::dspError(S, resource_core::BaseMsgID("exampleblocks:scaledfir", key, std::move(arguments)));
+}
+
+const char* promptKey(DialogParameter p) {
+  switch (p) {
+    case kCoefficients:
+      return "coefficients";
+    case kGain:
+      return "gain";
+    case kTriggerEdge:
+      return "triggerEdge";
+    default:
+      return "coefficientWordLength";
+  }
+}
+
+// The value of a dialog parameter the check has passed, as the library reads it.
+ksc::dspParam dialogValue(BlockAdaptor* S, DialogParameter p) {
+  return ksc::dspParam(S, p, prompt(promptKey(p)));
+}
+double dialogScalar(BlockAdaptor* S, DialogParameter p) {
+  return dialogValue(S, p).getRealValueAsDouble(0);
+}
+
+std::vector<double> readCoefficients(BlockAdaptor* S) {
+  const ksc::dspParam value = dialogValue(S, kCoefficients);
+  std::vector<double> taps(value.getNumberOfElements());
+  for (std::size_t i = 0; i < taps.size(); ++i) taps[i] = value.getRealValueAsDouble(i);
+  return taps;
+}
+
+}  // namespace
+
+// --- parameters
+// -----------------------------------------------------------------------------------
+
+void checkParameters(BlockAdaptor* S) {
+  const ProductPrefix prefix = ksc::dspGetProdPrefix(S);
+  // Each checker raises one diagnostic that names every requirement the value misses.
+  ksc::dspParamCheckerID coefficients(prefix);
+  coefficients.setDimensionsCheck(ksc::PARAM_DIMS_VECTOR);
+  coefficients.setVectorSizeCheck(ksc::PARAM_SIZE_LT, kMaxTaps + 1);
+  coefficients.setComplexityCheck(ksc::PARAM_COMPLEXITY_REAL);
+  coefficients.setValueClassCheck(ksc::PARAM_VC_FINITE);
+  coefficients.check(S, kCoefficients, prompt(promptKey(kCoefficients)), ksc::PARAM_ERROR_REPORT,
+                     ksc::PARAM_CONDITION_ALWAYS);
+
+  ksc::dspParamCheckerID gain(prefix);
+  gain.setDimensionsCheck(ksc::PARAM_DIMS_SCALAR);
+  gain.setComplexityCheck(ksc::PARAM_COMPLEXITY_REAL);
+  gain.setValueClassCheck(ksc::PARAM_VC_FINITE);
+  gain.setValueCheck(ksc::PARAM_VALUE_GT, 0, ksc::PARAM_CHECK_ALL);
+  gain.check(S, kGain, prompt(promptKey(kGain)), ksc::PARAM_ERROR_REPORT,
+             ksc::PARAM_CONDITION_ALWAYS);
+
+  ksc::dspIsPopupParamValid(S, kTriggerEdge, ksc::EPM_RISING, ksc::EPM_EITHER);
+
+  ksc::dspGetWordLengthChecker(prefix, 2, 32)
+      .check(S, kCoefficientWordLength, prompt(promptKey(kCoefficientWordLength)),
+             ksc::PARAM_ERROR_REPORT, ksc::PARAM_CONDITION_ALWAYS);
+}
+
+bool setup(BlockAdaptor* S) { return ksc::registerSFunctionParams(S, kNumDialogParameters) == 1; }
+
+// --- port attributes
+// ------------------------------------------------------------------------------
+
+void setPortDataTypes(BlockAdaptor* S) {
+  const ProductPrefix prefix = ksc::dspGetProdPrefix(S);
+  if (!ksc::isInputDynamicallyTyped(S, kSignalInput)) {
+    const int signal = sysobj::ssGetInputPortDataType(S, kSignalInput);
+    ksc::dspIsDataTypeSupported(S, signal, prefix, ksc::IO_DIRECTION_INPUT, "Signal", kSignalTypes,
+                                ksc::DATA_TYPE_ERROR_REPORT_ON);
+    ksc::assignAllOutputPortDataTypes(S, signal);
+  }
+  if (!ksc::isInputDynamicallyTyped(S, kTriggerInput)) {
+    ksc::dspIsDataTypeSupported(S, sysobj::ssGetInputPortDataType(S, kTriggerInput), prefix,
+                                ksc::IO_DIRECTION_INPUT, "Trigger", kTriggerTypes,
+                                ksc::DATA_TYPE_ERROR_REPORT_ON);
+  }
+}
+
+void setPortDimensions(BlockAdaptor* S) {
+  if (ksc::isInputDynamicallySized(S, kSignalInput) &&
+      !ksc::isOutputDynamicallySized(S, kFilteredOutput)) {
+    // Size known downstream only: the signal becomes a column vector of the output's length.
+    const sysobj::DimsInfo_T output{sysobj::ssGetOutputPortWidth(S, kFilteredOutput),
+                                    sysobj::ssGetOutputPortNumDimensions(S, kFilteredOutput),
+                                    sysobj::ssGetOutputPortDimensions(S, kFilteredOutput), nullptr};
+    ksc::BackPropMatrixToColVector(S, kSignalInput, &output);
+  }
+  if (!ksc::isInputDynamicallySized(S, kSignalInput) && !ksc::isInput1or2D(S, kSignalInput))
+    raiseBlockError(S, "signalNotVectorOrMatrix",
+                    {std::int64_t{sysobj::ssGetInputPortNumDimensions(S, kSignalInput)}});
+  if (!ksc::isInputDynamicallySized(S, kTriggerInput) && !ksc::isInputScalar(S, kTriggerInput))
+    raiseBlockError(S, "triggerNotScalar",
+                    {std::int64_t{sysobj::ssGetInputPortWidth(S, kTriggerInput)}});
+  if (ksc::areAllPortDimensionsDefined(S) &&
+      !ksc::areInportAndOutportSameDims(S, kSignalInput, kFilteredOutput))
+    raiseBlockError(S, "outputShapeWrong");
+}
+
+void setPortComplexity(BlockAdaptor* S) {
+  if (ksc::isInputComplex(S, kTriggerInput)) raiseBlockError(S, "triggerComplex");
+  if (!ksc::isInputComplexInherited(S, kSignalInput))
+    sysobj::ssSetOutputPortComplexSignal(S, kFilteredOutput,
+                                         ksc::isInputComplex(S, kSignalInput) ? 1 : 0);
+}
+
+void setPortSampleTimes(BlockAdaptor* S) {
+  if (ksc::isInputMultiRate(S, 2)) raiseBlockError(S, "triggerRateDiffers");
+  if (!ksc::areAllInputPortsDiscreteSampleTime(S)) raiseBlockError(S, "inputsNotDiscrete");
+}
+
+// --- code generation
+// ------------------------------------------------------------------------------
+
+void updateBuildInfo(BlockAdaptor* S, void* buildInfo) {
+  const std::string taps =
+      "SCALED_FIR_TAPS=" + std::to_string(dialogValue(S, kCoefficients).getNumberOfElements());
+  const std::string bits =
+      "SCALED_FIR_COEFF_BITS=" +
+      std::to_string(static_cast<int>(dialogScalar(S, kCoefficientWordLength)));
+  const char* const sources[] = {"scaled_fir.c", nullptr};
+  const char* const includes[] = {"blocks/scaled_fir/include", nullptr};
+  const char* const definitions[] = {taps.c_str(), bits.c_str(), nullptr};
+  const char* const libraries[] = {"m", nullptr};
+  ksc::modifyBuildInfo(sysobj::ssGetSComponentClassName(S), sysobj::ssGetPath(S), "scaled_fir",
+                       sources, includes, definitions, libraries, buildInfo);
+}
+
+// --- simulation
+// -----------------------------------------------------------------------------------
+
+Frame signalFrame(BlockAdaptor* S) {
+  Frame f;
+  ksc::getInportSamplesAndChannels(S, kSignalInput, &f.samples, &f.channels);
+  return f;
+}
+
+namespace {
+template <class T>
+T* hostMemory(BlockAdaptor* S, std::size_t count) {
+  return static_cast<T*>(ksc::brCalloc(S, static_cast<int>(count), sizeof(T)));
+}
+}  // namespace
+
+Runner::Runner(BlockAdaptor* S)
+    : signalType_(sysobj::ssGetInputPortDataType(S, kSignalInput)),
+      parts_(ksc::isInputComplex(S, kSignalInput) ? 2 : 1),
+      frame_(signalFrame(S)),
+      coefficients_(readCoefficients(S)),
+      gain_(dialogScalar(S, kGain)),
+      history_(hostMemory<double>(
+          S, (coefficients_.size() - 1) * static_cast<std::size_t>(frame_.channels * parts_))),
+      triggerState_(hostMemory<unsigned int>(S, 1)),
+      trigger_(sysobj::ssGetInputPortDataType(S, kTriggerInput), nullptr, 1,
+               static_cast<ksc::EventPortMode>(dialogScalar(S, kTriggerEdge)),
+               triggerState_.get()) {
+  trigger_.initializeEPH();  // no previous trigger value: the first step cannot be an edge
+}
+
+bool Runner::step(const void* signal, const void* trigger, void* out) {
+  const bool event = trigger_.eventPortHasEvent(trigger) == 1;
+  const std::size_t historyLength =
+      (coefficients_.size() - 1) * static_cast<std::size_t>(frame_.channels * parts_);
+  if (event) std::fill(history_.get(), history_.get() + historyLength, 0.0);
+  if (signalType_ == 1)
+    filter(static_cast<const float*>(signal), static_cast<float*>(out));
+  else
+    filter(static_cast<const double*>(signal), static_cast<double*>(out));
+  return event;
+}
+
+template <class T>
+void Runner::filter(const T* in, T* out) {
+  const std::size_t taps = coefficients_.size();
+  const auto lanes = static_cast<std::size_t>(frame_.channels * parts_);
+  const auto samples = static_cast<std::size_t>(frame_.samples);
+  for (std::size_t lane = 0; lane < lanes; ++lane) {
+    // A lane is one part (real or imaginary) of one channel; a channel's samples are consecutive
+    // elements, and the parts of a complex element are interleaved.
+    const std::size_t channel = lane / static_cast<std::size_t>(parts_);
+    const std::size_t part = lane % static_cast<std::size_t>(parts_);
+    double* history = history_.get() + lane * (taps - 1);
+    for (std::size_t n = 0; n < samples; ++n) {
+      const std::size_t at = (channel * samples + n) * static_cast<std::size_t>(parts_) + part;
+      const double x = static_cast<double>(in[at]);
+      double y = coefficients_[0] * x;
+      for (std::size_t k = 1; k < taps; ++k) y += coefficients_[k] * history[k - 1];
+      if (taps > 1) {
+        std::copy_backward(history, history + taps - 2, history + taps - 1);
+        history[0] = x;
+      }
+      out[at] = static_cast<T>(gain_ * y);
+    }
+  }
+}
+
+}  // namespace scaled_fir

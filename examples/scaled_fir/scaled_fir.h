@@ -1,0 +1,119 @@
+// Scaled FIR with trigger: an example block written on kelvo_sim_common.
+//
+// The block filters each channel of its signal input with an FIR filter and scales the result:
+//   y[n] = gain * (b[0] x[n] + b[1] x[n-1] + ... + b[L-1] x[n-L+1])
+// and clears the filter's history when its trigger input shows the edge chosen in the dialog.
+//
+// Ports
+//   input 0   signal: double or single, real or complex; a column vector or a matrix of samples
+//             (rows) by channels (columns), frame-based or not; a 1-D vector is one channel.
+//   input 1   trigger: a real scalar of any built-in type, at the signal's sample time.
+//   output 0  the filtered signal: the type, shape, complexity and sample time of input 0.
+// Dialog parameters
+//   0  Filter coefficients      real, finite vector of 1 to 32 taps
+//   1  Gain                     real, finite scalar above 0
+//   2  Trigger edge             pop-up: 1 rising, 2 falling, 3 either
+//   3  Coefficient word length  whole number from 2 to 32 (bits of the coefficients in code)
+//
+// The host calls the methods below in its set-up order: setup (which has the host run
+// checkParameters), setPortDataTypes, setPortDimensions, setPortComplexity, setPortSampleTimes,
+// then updateBuildInfo while code is generated. A Runner carries the block through a simulation.
+// Each method raises its diagnostic through the host when the block cannot work as configured.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "kelvo_sim_common/kelvo_sim_common.h"
+
+namespace scaled_fir {
+
+using KelvoSimCommon::BlockAdaptor;
+
+inline constexpr const char* kClassName = "ScaledFirTrigger";
+
+enum DialogParameter : int {
+  kCoefficients = 0,
+  kGain = 1,
+  kTriggerEdge = 2,
+  kCoefficientWordLength = 3,
+  kNumDialogParameters = 4,
+};
+enum InputPort : int { kSignalInput = 0, kTriggerInput = 1 };
+enum OutputPort : int { kFilteredOutput = 0 };
+
+inline constexpr int kMaxTaps = 32;
+// Types the ports accept (a support mask of dspIsDataTypeSupported).
+inline constexpr unsigned int kSignalTypes =
+    KelvoSimCommon::DSP_DT_SUPPORT_DOUBLE | KelvoSimCommon::DSP_DT_SUPPORT_SINGLE;
+inline constexpr unsigned int kTriggerTypes =
+    kSignalTypes | KelvoSimCommon::DSP_DT_SUPPORT_INT8 | KelvoSimCommon::DSP_DT_SUPPORT_UINT8 |
+    KelvoSimCommon::DSP_DT_SUPPORT_INT16 | KelvoSimCommon::DSP_DT_SUPPORT_UINT16 |
+    KelvoSimCommon::DSP_DT_SUPPORT_INT32 | KelvoSimCommon::DSP_DT_SUPPORT_UINT32 |
+    KelvoSimCommon::DSP_DT_SUPPORT_BOOLEAN;
+
+// --- methods the host calls --------------------------------------------------------------------
+
+// The parameter-check method: validates every dialog parameter; raises on the first invalid one,
+// naming every requirement it misses in one diagnostic.
+void checkParameters(BlockAdaptor* S);
+// Registers the dialog parameters (the host then runs checkParameters). False when the host holds
+// another number of dialog parameters than the block declares.
+bool setup(BlockAdaptor* S);
+// Checks the signal and trigger types against the support masks; the output takes the signal type.
+void setPortDataTypes(BlockAdaptor* S);
+// Takes a dynamically sized signal input's size from the output (a column vector), then checks the
+// shapes: the signal 1-D or 2-D, the trigger a scalar, the output shaped like the signal.
+void setPortDimensions(BlockAdaptor* S);
+// The output takes the signal's complexity once the signal's is decided; the trigger must be real.
+void setPortComplexity(BlockAdaptor* S);
+// Both inputs must share one discrete sample time.
+void setPortSampleTimes(BlockAdaptor* S);
+// Adds the block's sources, include directories, definitions and libraries to the build
+// information of the generated code.
+void updateBuildInfo(BlockAdaptor* S, void* buildInfo);
+
+// --- simulation ---------------------------------------------------------------------------------
+
+// Frame layout of the signal as the block sees it: samples (rows) by channels (columns).
+struct Frame {
+  int samples = 0;
+  int channels = 0;
+};
+Frame signalFrame(BlockAdaptor* S);
+
+// A simulation run: the filter history and the trigger's state word in host memory, the trigger's
+// EventPort, the coefficients and gain read from the dialog. Build it after set-up; the host memory
+// is released on destruction.
+class Runner {
+ public:
+  // Raises "memoryAllocationFailed" when the host refuses the memory.
+  explicit Runner(BlockAdaptor* S);
+  Runner(const Runner&) = delete;
+  Runner& operator=(const Runner&) = delete;
+
+  // One step: `signal` and `out` hold one frame of the signal's type (complex values interleaved,
+  // column by column), `trigger` one value of the trigger's type. True when the trigger showed an
+  // event, in which case the history was cleared before filtering.
+  bool step(const void* signal, const void* trigger, void* out);
+
+ private:
+  template <class T>
+  void filter(const T* in, T* out);
+
+  struct HostFree {
+    void operator()(void* p) const { KelvoSimCommon::brFree(p); }
+  };
+
+  int signalType_;
+  int parts_;  // 2 for a complex signal, else 1
+  Frame frame_;
+  std::vector<double> coefficients_;
+  double gain_;
+  // The last taps-1 input values of every channel and part, newest first.
+  std::unique_ptr<double[], HostFree> history_;
+  std::unique_ptr<unsigned int, HostFree> triggerState_;  // the trigger's state word
+  KelvoSimCommon::EventPort trigger_;
+};
+
+}  // namespace scaled_fir

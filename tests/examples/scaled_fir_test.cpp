@@ -1,0 +1,301 @@
+// Tests of the Scaled FIR with trigger example block, written the way a block author tests a block
+// with the stand-in host's test kit: a block in one line a port, dialog values from the array
+// builders, the raised diagnostic read back as key and arguments, the host's ledger checked after
+// every test by the fixture, and failure injection for the out-of-memory paths.
+
+#include "scaled_fir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "failure_sweep.h"
+#include "host_session.h"
+#include "host_test.h"
+#include "kelvo_host/build_info.h"
+
+namespace scaled_fir {
+namespace {
+
+using kelvo::host::Block;
+using kelvo::host::makeComplexDouble;
+using kelvo::host::makeDouble;
+using kelvo::host::Port;
+using kelvo::test::raisedBy;
+
+constexpr int kDouble = 0, kSingle = 1, kInt8 = 2, kInt16 = 4, kBoolean = 8;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// A valid block: double 4x2 frames and a boolean trigger every 10 ms, the output still open;
+// 3 taps, gain 2, rising edges, 16-bit coefficients.
+void buildValid(Block& b) {
+  b.input(Port{}.type(kDouble).shape({4, 2}).frames(1).ts(0.01))
+      .input(Port{}.type(kBoolean).shape({1}).ts(0.01))
+      .output(Port{}.dynamic().complex(-1).frames(-1));
+  b.param(makeDouble({0.25, 0.5, 0.25})).param(makeDouble({2})).param(makeDouble({1}));
+  b.param(makeDouble({16}));
+  b.state().checkParameters = checkParameters;  // the host knows the block's parameter check
+}
+
+// The host's set-up phases in order.
+void setUpAll(Block& b) {
+  ASSERT_TRUE(setup(b));
+  setPortDataTypes(b);
+  session::propagateForward(b);
+  setPortDimensions(b);
+  setPortComplexity(b);
+  setPortSampleTimes(b);
+}
+
+class ScaledFirTest : public kelvo::test::HostTest {
+ protected:
+  ScaledFirTest() { buildValid(block); }
+  Block block{kClassName, "model/Scaled FIR"};
+};
+
+TEST_F(ScaledFirTest, ValidBlockSettlesTheOutputLikeTheSignal) {
+  setUpAll(block);
+  const Port& out = block.out(kFilteredOutput);
+  EXPECT_EQ(out.dataType, kDouble);
+  EXPECT_EQ(out.complexity, 0);
+  EXPECT_EQ(out.dims, (std::vector<int>{4, 2}));
+  EXPECT_EQ(out.frame, 1);
+  EXPECT_EQ(block.state().expectedParamCount, kNumDialogParameters);
+  EXPECT_EQ(block.state().checkParametersRuns, 1);
+  EXPECT_EQ(signalFrame(block).samples, 4);
+  EXPECT_EQ(signalFrame(block).channels, 2);
+}
+
+TEST_F(ScaledFirTest, ComplexSingleSignalSizedFromTheOutput) {
+  block.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);
+  block.out(kFilteredOutput).shape({3, 1});
+  setUpAll(block);
+  EXPECT_EQ(block.in(kSignalInput).dims, (std::vector<int>{3, 1}));  // back-propagated
+  EXPECT_EQ(block.in(kSignalInput).width, 3);
+  EXPECT_EQ(block.state().dimensionInfoSets, 1);
+  EXPECT_EQ(block.out(kFilteredOutput).dataType, kSingle);
+  EXPECT_EQ(block.out(kFilteredOutput).complexity, 1);
+}
+
+TEST_F(ScaledFirTest, OpenPortsAreLeftForALaterPass) {
+  block.in(kSignalInput).dynamic().complex(-1);
+  block.in(kTriggerInput).dynamic();
+  setUpAll(block);
+  EXPECT_EQ(block.out(kFilteredOutput).dataType, -1);
+  EXPECT_EQ(block.out(kFilteredOutput).complexity, -1);
+  EXPECT_EQ(block.state().dimensionInfoSets, 0);
+}
+
+// Every invalid dialog value raises one diagnostic in setup, which names all the requirements the
+// value misses, in the checker's order.
+TEST_F(ScaledFirTest, InvalidDialogValueRaisesOneDiagnosticNamingEveryProblem) {
+  struct Case {
+    const char* name;
+    int index;
+    std::function<ostArray()> value;
+    const char* key;
+    std::vector<resource_core::MsgArgument> arguments;
+  };
+  const Case cases[] = {
+      {"complex matrix holding a NaN", kCoefficients,
+       [] {
+         return makeComplexDouble({1, 0.5, kNaN, 0.25}, {2, 0, 0, 0}, {2, 2});
+       },
+       "settingWrong3",
+       kelvo::test::Args("Filter coefficients", u"a vector (one row or one column)", u"real",
+                         u"finite (no Inf or NaN elements)")},
+      {"33 taps", kCoefficients, [] { return makeDouble(std::vector<double>(33, 0.1)); },
+       "settingWrong",
+       kelvo::test::Args("Filter coefficients", u"made up of fewer than 33 elements")},
+      {"vector gain with a negative element", kGain,
+       [] {
+         return makeDouble({-1, 2});
+       },
+       "settingWrong2", kelvo::test::Args("Gain", u"a scalar", u"greater than 0")},
+      {"infinite gain", kGain, [] { return makeDouble({std::numeric_limits<double>::infinity()}); },
+       "settingWrong", kelvo::test::Args("Gain", u"finite (no Inf or NaN elements)")},
+      {"trigger edge off the menu", kTriggerEdge, [] { return makeDouble({4}); },
+       "settingNotInRange", kelvo::test::Args(2, 1, 3)},
+      {"fractional word length above 32", kCoefficientWordLength, [] { return makeDouble({40.5}); },
+       "settingWrong2",
+       kelvo::test::Args("Coefficient word length", u"integer-valued",
+                         u"within the range [2.000000, 32.000000]")},
+      {"text for a word length", kCoefficientWordLength, [] { return kelvo::host::makeChar("16"); },
+       "settingNotBuiltIn", kelvo::test::Args("Coefficient word length")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block b(kClassName, "model/Scaled FIR");
+    buildValid(b);
+    b.setParam(c.index, c.value());
+    kelvo::host::MethodScope running("setup");
+    const kelvo::host::Raised r = raisedBy([&] { setup(b); });
+    EXPECT_EQ(r.catalog(), "dspshared:system");
+    EXPECT_EQ(r.key(), c.key) << kelvo::test::describe(r);
+    EXPECT_EQ(r.msg.arguments(), c.arguments) << kelvo::test::describe(r);
+    EXPECT_EQ(r.identifier, "ScaledFirTrigger/setup");
+  }
+}
+
+TEST_F(ScaledFirTest, WrongParameterCountIsLeftToTheHost) {
+  block.param(makeDouble({0}));
+  EXPECT_FALSE(setup(block));
+  EXPECT_EQ(block.state().checkParametersRuns, 0);
+}
+
+// Port problems raise in the method that finds them: the library's data type diagnostic, or the
+// block's own messages.
+TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Block&)> change;
+    const char* catalog;
+    const char* key;
+    std::vector<resource_core::MsgArgument> arguments;
+  };
+  const Case cases[] = {
+      {"int16 signal", [](Block& b) { b.in(kSignalInput).type(kInt16); }, "dspshared:system",
+       "inDataTypeNotFloat", kelvo::test::Args("Signal ")},
+      {"trigger of a fixed-point type",
+       [](Block& b) {
+         b.in(kTriggerInput).type(kelvo::host::registerType(kelvo::host::fixpt(true, 16, 8)));
+       },
+       "dspshared:system", "inDataTypeNotFloatBoolInt", kelvo::test::Args("Trigger ")},
+      {"3-D signal",
+       [](Block& b) {
+         b.in(kSignalInput).shape({2, 2, 2});
+       },
+       "exampleblocks:scaledfir", "signalNotVectorOrMatrix", kelvo::test::Args(3)},
+      {"trigger of 3 elements",
+       [](Block& b) {
+         b.in(kTriggerInput).shape({3, 1});
+       },
+       "exampleblocks:scaledfir", "triggerNotScalar", kelvo::test::Args(3)},
+      {"output of another shape",
+       [](Block& b) {
+         b.out(kFilteredOutput).shape({2, 4});
+       },
+       "exampleblocks:scaledfir", "outputShapeWrong", kelvo::test::Args()},
+      {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(1); },
+       "exampleblocks:scaledfir", "triggerComplex", kelvo::test::Args()},
+      {"trigger at another rate", [](Block& b) { b.in(kTriggerInput).ts(0.02); },
+       "exampleblocks:scaledfir", "triggerRateDiffers", kelvo::test::Args()},
+      {"continuous inputs",
+       [](Block& b) {
+         b.in(kSignalInput).ts(0.0);
+         b.in(kTriggerInput).ts(0.0);
+       },
+       "exampleblocks:scaledfir", "inputsNotDiscrete", kelvo::test::Args()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block b(kClassName, "model/Scaled FIR");
+    buildValid(b);
+    c.change(b);
+    kelvo::host::MethodScope running("propagate");
+    const kelvo::host::Raised r = raisedBy([&] {
+      setPortDataTypes(b);
+      session::propagateForward(b);
+      setPortDimensions(b);
+      setPortComplexity(b);
+      setPortSampleTimes(b);
+    });
+    EXPECT_EQ(r.catalog(), c.catalog);
+    EXPECT_EQ(r.key(), c.key) << kelvo::test::describe(r);
+    EXPECT_EQ(r.msg.arguments(), c.arguments) << kelvo::test::describe(r);
+    EXPECT_EQ(r.identifier, "ScaledFirTrigger/propagate");
+    EXPECT_TRUE(kelvo::host::catalogText(r.catalog(), r.key()))
+        << "no catalog text for " << r.key();
+  }
+}
+
+TEST_F(ScaledFirTest, BuildInformationReachesTheCodeGenerationModule) {
+  session::installBuildInfoFunction();
+  setUpAll(block);
+  kelvo::host::BuildInfo info;
+  updateBuildInfo(block, &info);
+  ASSERT_EQ(info.calls.size(), 1u);
+  const auto& lists = info.calls[0].lists;
+  EXPECT_EQ(lists[0], (std::vector<std::string>{"scaled_fir.c"}));
+  EXPECT_EQ(lists[2], (std::vector<std::string>{"SCALED_FIR_TAPS=3", "SCALED_FIR_COEFF_BITS=16"}));
+  EXPECT_EQ(lists[4],
+            (std::vector<std::string>{"ScaledFirTrigger", "model/Scaled FIR", "scaled_fir"}));
+}
+
+TEST_F(ScaledFirTest, FailingBuildInformationFunctionIsReported) {
+  kelvo::host::registerOstrelFunction("dspModifyBuildInfo",
+                                      [](int, ostArray*, int, ostArray*) { return 1; });
+  kelvo::host::BuildInfo info;
+  const kelvo::host::Raised r = raisedBy([&] { updateBuildInfo(block, &info); });
+  EXPECT_EQ(r.key(), "errorInDspModifyBuildInfo");
+  EXPECT_TRUE(r.direct);  // a message exception, not a diagnostic of the block
+  EXPECT_TRUE(info.calls.empty());
+}
+
+// Steps the block with a constant signal and returns the steps (1-based) at which the trigger
+// reset the filter; every step's first output sample shows whether the history was cleared.
+template <class T>
+std::vector<int> resetSteps(Block& block, const std::vector<T>& trigger) {
+  const std::vector<double> in(8, 1.0);
+  std::vector<double> out(8);
+  Runner runner(block);
+  std::vector<int> steps;
+  for (std::size_t i = 0; i < trigger.size(); ++i) {
+    const T value = trigger[i];
+    const bool event = runner.step(in.data(), &value, out.data());
+    // 3 taps of a constant 1 and gain 2: 0.5 after a cleared history, 2 once it is full.
+    EXPECT_DOUBLE_EQ(out[0], (event || i == 0) ? 0.5 : 2.0) << "step " << i + 1;
+    if (event) steps.push_back(static_cast<int>(i) + 1);
+  }
+  return steps;
+}
+
+TEST_F(ScaledFirTest, TriggerEdgesResetTheFilter) {
+  struct Case {
+    double edge;
+    std::vector<std::int8_t> trigger;
+    std::vector<int> resets;
+  };
+  const Case cases[] = {
+      {1, {0, 1, 1, 0, 1}, {2, 5}},
+      {2, {0, 1, 1, 0, 1}, {4}},
+      {3, {0, 1, 1, 0, 1}, {2, 4, 5}},
+      // A rise through 0 is one edge, reported when the trigger reaches 0.
+      {3, {-1, 0, 1, 0, -1}, {2, 4}},
+  };
+  block.in(kTriggerInput).type(kInt8);
+  setUpAll(block);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("edge " + std::to_string(static_cast<int>(c.edge)));
+    block.setParam(kTriggerEdge, makeDouble({c.edge}));
+    EXPECT_EQ(resetSteps(block, c.trigger), c.resets);
+  }
+}
+
+TEST_F(ScaledFirTest, FilterScalesEachChannelAndPart) {
+  block.in(kSignalInput).complex(1).shape({2, 1}).frames(0);
+  setUpAll(block);
+  Runner runner(block);
+  const double in[] = {1, -2, 3, 4};  // (1 - 2i), (3 + 4i)
+  double out[4];
+  const unsigned char off = 0;
+  runner.step(in, &off, out);
+  // gain 2 * (0.25 x[n] + 0.5 x[n-1] + 0.25 x[n-2]), real and imaginary parts apart.
+  EXPECT_DOUBLE_EQ(out[0], 0.5);
+  EXPECT_DOUBLE_EQ(out[1], -1.0);
+  EXPECT_DOUBLE_EQ(out[2], 2 * (0.25 * 3 + 0.5 * 1));
+  EXPECT_DOUBLE_EQ(out[3], 2 * (0.25 * 4 + 0.5 * -2));
+}
+
+TEST_F(ScaledFirTest, RefusedHostMemoryRaisesAndLeaksNothing) {
+  setUpAll(block);
+  kelvo::test::sweepAcquisitionFailures([&] { Runner runner(block); },
+                                        kelvo::test::expectOutOfMemory());
+}
+
+}  // namespace
+}  // namespace scaled_fir
