@@ -1,5 +1,6 @@
-# Installation: the library, the stand-in host and its test kit, headers, a CMake package
-# (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and kelvo::host) and a pkg-config file.
+# Installation: the library, the stand-in host and its test kit, the host's code-generation module,
+# headers, a CMake package (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and
+# kelvo::host) and a pkg-config file.
 include(CMakePackageConfigHelpers)
 
 set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
@@ -12,6 +13,10 @@ install(TARGETS kelvo_sim_common kelvo_host EXPORT kelvo_sim_common_targets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# The code-generation module goes beside the host library, where the host's loader looks for it, so
+# that an installed block can add its build information.
+install(TARGETS systemobject_codegen LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kelvo_sim_common DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/messages/

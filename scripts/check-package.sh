@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and builds a consumer project against the installed package,
-# once through CMake's package and once through pkg-config.
+# once through CMake's package and once through pkg-config. The consumer also adds build
+# information, which must reach the code-generation module installed beside the host library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -13,5 +14,5 @@ LD_LIBRARY_PATH="$prefix/lib" "$prefix.consumer/consumer"
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" c++ tests/consumer/consumer.cpp -o "$prefix.consumer/pc" \
   $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs kelvo_sim_common)
 LD_LIBRARY_PATH="$prefix/lib" "$prefix.consumer/pc"
-readelf -d "$prefix/lib/libkelvo_sim_common.so" | grep -q 'SONAME.*libkelvo_sim_common.so.1' 
+readelf -d "$prefix/lib/libkelvo_sim_common.so" | grep -q 'SONAME.*libkelvo_sim_common.so.1'
 echo "Installed package: CMake and pkg-config consumers build and run."

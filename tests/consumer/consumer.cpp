@@ -1,8 +1,12 @@
-// Builds one block in the stand-in host and asks the installed library about it.
+// Builds one block in the stand-in host and asks the installed library about it: a port predicate,
+// a raised diagnostic, and build information that reaches the installed code-generation module.
 #include <cstdio>
 
+#include "kelvo_host/build_info.h"
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
+
+namespace api = matrix::detail::noninlined::ost_array_api;
 
 int main() {
   kelvo::host::Block block("Consumer", "model/Consumer");
@@ -10,7 +14,22 @@ int main() {
   const bool frames = KelvoSimCommon::isInputFrameBased(block, 0) == 1;
   const auto raised = kelvo::host::captureRaised(
       [&] { KelvoSimCommon::dspError(block, dspshared::system::memoryAllocationFailed()); });
-  std::printf("frame-based: %s; raised: %s\n", frames ? "yes" : "no",
-              raised ? raised->key().c_str() : "none");
-  return frames && raised && raised->key() == "memoryAllocationFailed" ? 0 : 1;
+
+  // The host function answers five empty lists; the module records the call it receives.
+  kelvo::host::registerOstrelFunction("dspModifyBuildInfo",
+                                      [](int nlhs, ostArray* plhs, int, ostArray*) {
+                                        const std::size_t none = 0;
+                                        for (int i = 0; i < nlhs; ++i)
+                                          plhs[i] = api::ostCreateCellArray(1, &none);
+                                        return 0;
+                                      });
+  kelvo::host::BuildInfo info;
+  KelvoSimCommon::modifyBuildInfo("Consumer", "model/Consumer", "", nullptr, nullptr, nullptr,
+                                  nullptr, &info);
+  const bool codegen = info.calls.size() == 1;
+
+  std::printf("frame-based: %s; raised: %s; code-generation module reached: %s\n",
+              frames ? "yes" : "no", raised ? raised->key().c_str() : "none",
+              codegen ? "yes" : "no");
+  return frames && raised && raised->key() == "memoryAllocationFailed" && codegen ? 0 : 1;
 }
