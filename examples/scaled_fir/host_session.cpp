@@ -27,7 +27,8 @@ kelvo::host::ArrayPtr cellOf(const std::vector<std::string>& texts) {
   kelvo::host::ArrayPtr cell(api::ostCreateCellArray(1, &n));
   for (std::size_t i = 0; i < n; ++i) {
     kelvo::host::ArrayPtr text(api::ostCreateString(texts[i].c_str()));
-    api::ostSetCell(cell.get(), i, text.release());  // the cell owns it now
+    api::ostSetCell(cell.get(), i, text.get());
+    static_cast<void>(text.release());  // the cell owns it now
   }
   return cell;
 }

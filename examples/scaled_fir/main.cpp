@@ -246,8 +246,8 @@ void simulate(Block& b, const std::vector<double>& triggerValues) {
   std::vector<unsigned char> in(bytesOf(b, signalType, parts));
   for (std::size_t i = 0; i < parts; ++i) {
     const std::size_t element = complex ? i / 2 : i;
-    store(signalType, in, i,
-          static_cast<double>(element / static_cast<std::size_t>(f.samples) + 1));
+    const std::size_t channel = element / static_cast<std::size_t>(f.samples);
+    store(signalType, in, i, static_cast<double>(channel + 1));
   }
   std::vector<unsigned char> out(in.size());
   std::vector<unsigned char> trigger(bytesOf(b, triggerType, 1));

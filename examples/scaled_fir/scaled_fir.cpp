@@ -170,8 +170,7 @@ Runner::Runner(BlockAdaptor* S)
       frame_(signalFrame(S)),
       coefficients_(readCoefficients(S)),
       gain_(dialogScalar(S, kGain)),
-      history_(hostMemory<double>(
-          S, (coefficients_.size() - 1) * static_cast<std::size_t>(frame_.channels * parts_))),
+      history_(hostMemory<double>(S, historyLength())),
       triggerState_(hostMemory<unsigned int>(S, 1)),
       trigger_(sysobj::ssGetInputPortDataType(S, kTriggerInput), nullptr, 1,
                static_cast<ksc::EventPortMode>(dialogScalar(S, kTriggerEdge)),
@@ -181,9 +180,7 @@ Runner::Runner(BlockAdaptor* S)
 
 bool Runner::step(const void* signal, const void* trigger, void* out) {
   const bool event = trigger_.eventPortHasEvent(trigger) == 1;
-  const std::size_t historyLength =
-      (coefficients_.size() - 1) * static_cast<std::size_t>(frame_.channels * parts_);
-  if (event) std::fill(history_.get(), history_.get() + historyLength, 0.0);
+  if (event) std::fill(history_.get(), history_.get() + historyLength(), 0.0);
   if (signalType_ == 1)
     filter(static_cast<const float*>(signal), static_cast<float*>(out));
   else
@@ -191,12 +188,16 @@ bool Runner::step(const void* signal, const void* trigger, void* out) {
   return event;
 }
 
+std::size_t Runner::lanes() const {
+  return static_cast<std::size_t>(frame_.channels) * static_cast<std::size_t>(parts_);
+}
+std::size_t Runner::historyLength() const { return (coefficients_.size() - 1) * lanes(); }
+
 template <class T>
 void Runner::filter(const T* in, T* out) {
   const std::size_t taps = coefficients_.size();
-  const auto lanes = static_cast<std::size_t>(frame_.channels * parts_);
   const auto samples = static_cast<std::size_t>(frame_.samples);
-  for (std::size_t lane = 0; lane < lanes; ++lane) {
+  for (std::size_t lane = 0; lane < lanes(); ++lane) {
     // A lane is one part (real or imaginary) of one channel; a channel's samples are consecutive
     // elements, and the parts of a complex element are interleaved.
     const std::size_t channel = lane / static_cast<std::size_t>(parts_);

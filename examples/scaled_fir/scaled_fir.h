@@ -100,6 +100,9 @@ class Runner {
  private:
   template <class T>
   void filter(const T* in, T* out);
+  // Lanes: the real (and imaginary) parts of every channel, each filtered on its own.
+  std::size_t lanes() const;
+  std::size_t historyLength() const;
 
   struct HostFree {
     void operator()(void* p) const { KelvoSimCommon::brFree(p); }

@@ -21,8 +21,8 @@ constexpr Entry kEntries[] = {
 #define KSC_TEXT(catalog, key, text) {catalog, key, text},
 #include "datatypes.inc"
 #include "dialog_prompts.inc"
-#include "example_blocks.inc"
 #include "eventport.inc"
+#include "example_blocks.inc"
 #include "exchange.inc"
 #include "fixpt.inc"
 #include "fragments.inc"

@@ -146,7 +146,6 @@ double ostGetScalar(const ostArray_tag* a) {
     case ostINT8_CLASS:
       return load(std::int8_t{});
     case ostUINT8_CLASS:
-      return load(std::uint8_t{});
     case ostLOGICAL_CLASS:
       return load(std::uint8_t{});
     case ostINT16_CLASS:
@@ -282,7 +281,10 @@ void ArrayDeleter::operator()(ostArray a) const { api::ostDestroyArray(a); }
 
 namespace {
 
-Dims rowDims(Dims dims, std::size_t n) { return dims.empty() ? Dims{1, n} : dims; }
+Dims rowDims(Dims dims, std::size_t n) {
+  if (dims.empty()) return Dims{1, n};
+  return dims;
+}
 
 template <class T>
 T saturate(double v) {
@@ -424,6 +426,7 @@ ostArray makeCell(std::vector<ostArray> elements, Dims dims) {
 
 ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields) {
   std::vector<const char*> names;
+  names.reserve(fields.size());
   for (const auto& f : fields) names.push_back(f.first.c_str());
   ostArray s = api::ostCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
   for (std::size_t f = 0; f < fields.size(); ++f)

@@ -38,12 +38,12 @@ std::string platformName(const std::string& fileName) {
 // installed, then wherever the system loader looks. (A run path on the host library would not do:
 // under the sanitizers dlopen is called from their runtime, whose run path applies instead.)
 std::string resolvedPath(const std::string& fileName) {
-  const std::string name = platformName(fileName);
+  std::string name = platformName(fileName);
   static const int anchor = 0;
   Dl_info self{};
   if (name.find('/') == std::string::npos && dladdr(&anchor, &self) != 0 && self.dli_fname) {
     const std::string host = self.dli_fname;
-    const std::string beside = host.substr(0, host.rfind('/') + 1) + name;
+    std::string beside = host.substr(0, host.rfind('/') + 1) + name;
     if (host.find('/') != std::string::npos && access(beside.c_str(), F_OK) == 0) return beside;
   }
   return name;

@@ -56,7 +56,8 @@ class KSC_API EventPort {
   EventPort(int dataType, void* data, unsigned char keepValue, EventPortMode mode,
             unsigned int* state);
   EventPort(const EventPort& other);  // copies all six fields; both then share the state word
-  ~EventPort();                       // does nothing: the port owns nothing
+  // Does nothing: the port owns nothing. Defined in the library, so that it is exported.
+  ~EventPort();                                  // NOLINT(performance-trivially-destructible)
   EventPort& operator=(const EventPort& other);  // copies all six fields
 
   // Restarts detection: in EPM_RISING, EPM_FALLING and EPM_EITHER sets the state word to 5, so the

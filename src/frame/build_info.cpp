@@ -76,7 +76,7 @@ HostArray cellArray(const char* const* list) {
   for (std::size_t i = 0; i < n; ++i) {
     HostArray element(api::ostCreateString(list[i]));
     api::ostSetCell(cell.get(), i, element.get());
-    element.release();  // the cell owns it now
+    static_cast<void>(element.release());  // the cell owns it now
   }
   return cell;
 }

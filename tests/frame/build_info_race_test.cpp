@@ -38,6 +38,7 @@ void raceOneRound() {
   std::vector<BuildInfo> infos(static_cast<std::size_t>(threads));
   std::barrier start(threads);
   std::vector<std::thread> callers;
+  callers.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     callers.emplace_back([&, t] {
       start.arrive_and_wait();

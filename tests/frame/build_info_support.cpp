@@ -54,7 +54,7 @@ int BuildInfoFunction::run(int l, ostArray* plhs, int r, ostArray* prhs) {
                                       ? kelvo::host::makeChar(list[e].text)
                                       : kelvo::host::makeDouble({7.0}));
       api::ostSetCell(cell.get(), e, value.get());
-      value.release();  // the cell owns it now
+      static_cast<void>(value.release());  // the cell owns it now
     }
     built.push_back(std::move(cell));
   }

@@ -13,7 +13,6 @@ namespace {
 
 using kelvo::host::ArrayPtr;
 using kelvo::host::makeNumeric;
-using kelvo::test::kInf;
 using kelvo::test::kNaN;
 using kelvo::test::MakeArray;
 

@@ -178,7 +178,7 @@ TEST_F(SizeChecksTest, EverySizeFragmentKeyWithItsNumbers) {
     return r.rule == PARAM_SIZE_EVEN ? 3 : 6;
   };
   auto expectOnly = [](const std::vector<std::u16string>& f, const std::string& key,
-                       std::vector<resource_core::MsgArgument> args) {
+                       const std::vector<resource_core::MsgArgument>& args) {
     SCOPED_TRACE(key);
     bool listed = false;
     for (const auto& m : KelvoSimCommon::msg::kMessageList)

@@ -21,7 +21,7 @@ using kelvo::test::str;
 
 class ValueChecksTest : public kelvo::test::HostTest {};
 
-MakeArray d(std::vector<double> values) {
+MakeArray d(const std::vector<double>& values) {
   return [values] { return kelvo::host::makeDouble(values); };
 }
 

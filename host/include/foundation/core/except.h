@@ -19,7 +19,7 @@ class IException : public virtual boost::exception {
   virtual IException* clone() const = 0;
   // Throws a copy of this exception.
   [[noreturn]] virtual void rethrow() const = 0;
-  virtual ~IException() noexcept;
+  ~IException() noexcept override;
   // Rendered text of the exception in UTF-8; valid while the exception lives.
   virtual const char* what() const noexcept;
 
