@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config valgrind
+  cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev pkg-config valgrind
   libboost-dev libboost-thread-dev libfmt-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a gcc build with warnings as errors, a clang build, and an
-# AddressSanitizer + UndefinedBehaviorSanitizer build; then the build information tests, with the
-# race of many threads on the once-only binding, under ThreadSanitizer, and under valgrind
-# memcheck; then checks the installed package and runs every fuzz target for a bounded time. Any
-# failure or sanitizer finding fails.
+# Builds and runs the whole test suite: the format check first; a gcc build with warnings as errors,
+# a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer build; then the build
+# information tests, with the race of many threads on the once-only binding, under
+# ThreadSanitizer, and under valgrind memcheck; then checks the installed package, runs every fuzz
+# target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any failure,
+# sanitizer finding or lint finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+echo "=== format ==="
+bash scripts/lint.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -31,4 +34,6 @@ echo "=== installed package ==="
 bash scripts/check-package.sh build/ci
 echo "=== fuzz targets, bounded ==="
 bash scripts/fuzz.sh "${KSC_FUZZ_SECONDS:-30}"
+echo "=== clang-tidy ==="
+bash scripts/lint.sh build/clang build/fuzz=/fuzz/
 echo "All test runs passed."
