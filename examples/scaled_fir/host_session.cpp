@@ -67,12 +67,26 @@ void propagateForward(kelvo::host::Block& block) {
   state.sampleTimes = {signal.sampleTime};
 }
 
-std::string typeName(int id) {
+std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id) {
+  namespace ksc = KelvoSimCommon;
   static const char* const kNames[] = {"double", "single", "int8",   "uint8",  "int16",
                                        "uint16", "int32",  "uint32", "boolean"};
   if (id == -1) return "not yet set";
   if (id >= 0 && id <= 8) return kNames[id];
-  return "registered type " + std::to_string(id);
+  if (!ksc::isDataTypeFixpt(S, id)) return "registered type " + std::to_string(id);
+  const int fraction = ksc::dspGetDataTypeFracLength(S, id);
+  return std::string(ksc::isDataTypeSigned(S, id) ? "s" : "u") +
+         (ksc::isDataTypeScaledDouble(S, id) ? "flt" : "fix") +
+         std::to_string(ksc::dspGetDataTypeWordLength(S, id)) +
+         (fraction >= 0 ? "_En" + std::to_string(fraction) : "_E" + std::to_string(-fraction));
+}
+
+std::vector<std::string> structTexts(const ostArray_tag* s) {
+  std::vector<std::string> texts;
+  for (int f = 0; f < api::ostGetNumberOfFields(s); ++f)
+    texts.push_back(std::string(api::ostGetFieldNameByNumber(s, f)) + ": " +
+                    textOf(api::ostGetFieldByNumber(s, 0, f)));
+  return texts;
 }
 
 std::string shapeText(const kelvo::host::Port& port) {

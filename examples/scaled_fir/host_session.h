@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kelvo_host/host.h"
 #include "scaled_fir.h"
@@ -21,8 +22,11 @@ inline constexpr const char* kBuildInfoLists[5] = {
 // sample time.
 void propagateForward(kelvo::host::Block& block);
 
-// "double", "boolean", "not yet set", ... for a data type identifier.
-std::string typeName(int id);
+// "double", "boolean", "not yet set", "sfix16_En14" (signed fixed point, 16 bits, 14 fraction
+// bits; a scaled double is "sflt"), ... for a data type identifier, from the library's attributes.
+std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id);
+// The fields of a structure of texts, one "name: text" a field.
+std::vector<std::string> structTexts(const ostArray_tag* s);
 // "4x2", "3 (1-D)", "dynamically sized".
 std::string shapeText(const kelvo::host::Port& port);
 // A dialog value as a user types it: "[0.25 0.5 0.25]", "2", "[1+2i NaN; 0.5 0.25]".

@@ -28,7 +28,7 @@ using scaled_fir::kFilteredOutput;
 using scaled_fir::kSignalInput;
 using scaled_fir::kTriggerInput;
 
-constexpr int kDouble = 0, kSingle = 1, kInt8 = 2, kInt16 = 4, kBoolean = 8;
+constexpr int kDouble = 0, kSingle = 1, kInt8 = 2, kBoolean = 8;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 const char* const kPromptNames[] = {"Filter coefficients", "Gain", "Trigger edge",
@@ -95,12 +95,12 @@ std::string dialogText(const Block& b, std::size_t i) {
   return text;
 }
 
-std::string portText(const Port& p) {
+std::string portText(Block& b, const Port& p) {
   char time[32];
   std::snprintf(time, sizeof time, "%g", p.sampleTime);
   char text[128];
   std::snprintf(text, sizeof text, "%-12s %-10s %-18s %-13s %s",
-                session::typeName(p.dataType).c_str(),
+                session::typeName(b, p.dataType).c_str(),
                 p.complexity == 1   ? "complex"
                 : p.complexity == 0 ? "real"
                                     : "inherited",
@@ -116,14 +116,14 @@ const char* kPortHeading = "type         complexity shape              frames   
 
 void printPorts(const char* heading, Block& b) {
   std::printf("  %-20s %s\n", heading, kPortHeading);
-  std::printf("    %-18s %s\n", "input 0 (signal)", portText(b.in(kSignalInput)).c_str());
-  std::printf("    %-18s %s\n", "input 1 (trigger)", portText(b.in(kTriggerInput)).c_str());
-  std::printf("    %-18s %s\n", "output 0", portText(b.out(kFilteredOutput)).c_str());
+  std::printf("    %-18s %s\n", "input 0 (signal)", portText(b, b.in(kSignalInput)).c_str());
+  std::printf("    %-18s %s\n", "input 1 (trigger)", portText(b, b.in(kTriggerInput)).c_str());
+  std::printf("    %-18s %s\n", "output 0", portText(b, b.out(kFilteredOutput)).c_str());
 }
 
 // The model as the host hands it to the block: the whole of it for the first configuration, and
 // for the others what differs from the base model.
-void printModel(Block& b, const Block* base) {
+void printModel(Block& b, Block* base) {
   bool heading = false;
   for (std::size_t i = 0; i < b.state().params.size(); ++i) {
     if (base != nullptr && dialogText(b, i) == dialogText(*base, i)) continue;
@@ -132,9 +132,9 @@ void printModel(Block& b, const Block* base) {
     std::printf("    %-24s %s\n", kPromptNames[i], dialogText(b, i).c_str());
   }
   if (base != nullptr) {
-    const auto differs = [](const std::vector<Port>& a, const std::vector<Port>& z) {
+    const auto differs = [&](const std::vector<Port>& a, const std::vector<Port>& z) {
       for (std::size_t i = 0; i < a.size(); ++i)
-        if (portText(a[i]) != portText(z[i])) return true;
+        if (portText(b, a[i]) != portText(*base, z[i])) return true;
       return false;
     };
     if (!differs(b.state().inputs, base->state().inputs) &&
@@ -286,7 +286,33 @@ bool setUp(Block& b) {
   return runMethod("setPortSampleTimes", [&] { scaled_fir::setPortSampleTimes(b); });
 }
 
-void run(const Configuration& config, const Block* base) {
+void printFixedPoint(Block& b) {
+  const scaled_fir::FixedPointTypes t = scaled_fir::fixedPointTypes(b);
+  unsigned int unfitted = 0;
+  int fraction = 0;
+  const std::size_t taps =
+      ksc::dspParam(b, scaled_fir::kCoefficients, "coefficients").getNumberOfElements();
+  ksc::dspComputeAccumWordAndFracLength(b, t.product.wordLength, t.product.fractionLength, unfitted,
+                                        fraction, static_cast<unsigned int>(taps - 1), false);
+  std::printf("  fixed-point types by the library's word and fraction length rules\n");
+  const auto row = [](const char* name, scaled_fir::FixedPointType type, const std::string& how) {
+    std::printf("    %-13s %2u bits, %2d fraction bits  %s\n", name, type.wordLength,
+                type.fractionLength, how.c_str());
+  };
+  row("signal", t.signal, "the input port's type");
+  row("coefficients", t.coefficients,
+      "dialog word length, best precision for " + dialogText(b, scaled_fir::kCoefficients));
+  row("product", t.product, "signal x coefficient, every bit kept");
+  row("accumulator", t.accumulator,
+      "sum of " + std::to_string(taps) + " products: " + std::to_string(unfitted) +
+          " bits, fitted to the processor");
+  std::printf("  compiled fixed-point information, as the host names the types\n");
+  const kelvo::host::ArrayPtr info(scaled_fir::compiledFixedPointInfo(b));
+  for (const std::string& field : session::structTexts(info.get()))
+    std::printf("    %s\n", field.c_str());
+}
+
+void run(const Configuration& config, Block* base) {
   std::printf("\n=== %s ===\n", config.title);
   Block b(scaled_fir::kClassName, "demo/Scaled FIR");
   baseModel(b);
@@ -299,6 +325,9 @@ void run(const Configuration& config, const Block* base) {
       b.state().expectedParamCount, b.state().checkParametersRuns);
   printPorts("ports as settled", b);
   printLibraryAnswers(b);
+  if (ksc::isInputPortFixpt(b, kSignalInput) &&
+      !runMethod("compiledFixedPointInfo", [&] { printFixedPoint(b); }))
+    return;
   kelvo::host::BuildInfo info;
   if (!runMethod("updateBuildInfo", [&] { scaled_fir::updateBuildInfo(b, &info); })) return;
   printBuildInfo(info);
@@ -331,6 +360,11 @@ int main() {
        {0, -1, -1, 0, 1},
        "Steps 4 and 5 rise from -1 through 0 to 1: the EventPort reports that rise once, when the "
        "trigger reaches 0."},
+      {"A valid model: fixed-point signal, signed 16 bits with 14 fraction bits",
+       [](Block& b) {
+         b.in(kSignalInput).type(kelvo::host::registerType(kelvo::host::fixpt(true, 16, 14)));
+       },
+       {}},
       {"Invalid: the coefficients are a complex matrix holding a NaN",
        [](Block& b) {
          setParam(b, scaled_fir::kCoefficients,
@@ -348,8 +382,13 @@ int main() {
       {"Invalid: the coefficient word length is fractional and too large",
        [](Block& b) { setParam(b, scaled_fir::kCoefficientWordLength, makeDouble({40.5})); },
        {}},
-      {"Invalid: the signal is int16, which the block does not support",
-       [](Block& b) { b.in(kSignalInput).type(kInt16); },
+      {"Invalid: the signal is unsigned fixed point, which the block does not support",
+       [](Block& b) {
+         b.in(kSignalInput).type(kelvo::host::registerType(kelvo::host::fixpt(false, 16, 8)));
+       },
+       {}},
+      {"Invalid: the output is decided complex while the signal is real",
+       [](Block& b) { b.out(kFilteredOutput).complex(1); },
        {}},
       {"Invalid: the trigger is a vector of 3 elements",
        [](Block& b) {

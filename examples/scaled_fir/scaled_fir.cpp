@@ -50,8 +50,7 @@ std::vector<double> readCoefficients(BlockAdaptor* S) {
 
 }  // namespace
 
-// --- parameters
-// -----------------------------------------------------------------------------------
+// --- parameters ----------------------------------------------------------------------------------
 
 void checkParameters(BlockAdaptor* S) {
   const ProductPrefix prefix = ksc::dspGetProdPrefix(S);
@@ -81,8 +80,7 @@ void checkParameters(BlockAdaptor* S) {
 
 bool setup(BlockAdaptor* S) { return ksc::registerSFunctionParams(S, kNumDialogParameters) == 1; }
 
-// --- port attributes
-// ------------------------------------------------------------------------------
+// --- port attributes -----------------------------------------------------------------------------
 
 void setPortDataTypes(BlockAdaptor* S) {
   const ProductPrefix prefix = ksc::dspGetProdPrefix(S);
@@ -90,13 +88,39 @@ void setPortDataTypes(BlockAdaptor* S) {
     const int signal = sysobj::ssGetInputPortDataType(S, kSignalInput);
     ksc::dspIsDataTypeSupported(S, signal, prefix, ksc::IO_DIRECTION_INPUT, "Signal", kSignalTypes,
                                 ksc::DATA_TYPE_ERROR_REPORT_ON);
-    ksc::assignAllOutputPortDataTypes(S, signal);
+    if (ksc::isInputFloat(S, kSignalInput)) {
+      ksc::assignAllOutputPortDataTypes(S, signal);
+    } else {
+      const FixedPointType acc = fixedPointTypes(S).accumulator;
+      ksc::dspSetOutputPortFixpt(S, kFilteredOutput, acc.wordLength, acc.fractionLength,
+                                 ksc::SIGNED_STAT_SIGNED, ksc::OVERRIDE_DTYPE_FOLLOW_INPUT,
+                                 kSignalInput);
+    }
   }
   if (!ksc::isInputDynamicallyTyped(S, kTriggerInput)) {
     ksc::dspIsDataTypeSupported(S, sysobj::ssGetInputPortDataType(S, kTriggerInput), prefix,
                                 ksc::IO_DIRECTION_INPUT, "Trigger", kTriggerTypes,
                                 ksc::DATA_TYPE_ERROR_REPORT_ON);
   }
+}
+
+FixedPointTypes fixedPointTypes(BlockAdaptor* S) {
+  FixedPointTypes t;
+  t.signal = {ksc::dspGetInputPortWordLength(S, kSignalInput),
+              ksc::dspGetInputPortFracLength(S, kSignalInput)};
+  const ksc::dspParam coefficients = dialogValue(S, kCoefficients);
+  t.coefficients.wordLength = static_cast<unsigned int>(dialogScalar(S, kCoefficientWordLength));
+  t.coefficients.fractionLength =
+      coefficients.getBestPrecisionFracLength(static_cast<int>(t.coefficients.wordLength), true);
+  ksc::dspComputeProdOutWordAndFracLength(S, t.signal.wordLength, t.signal.fractionLength,
+                                          t.coefficients.wordLength, t.coefficients.fractionLength,
+                                          t.product.wordLength, t.product.fractionLength,
+                                          /*fullWidth=*/true, /*fitToHardware=*/false);
+  const auto additions = static_cast<unsigned int>(coefficients.getNumberOfElements() - 1);
+  ksc::dspComputeAccumWordAndFracLength(S, t.product.wordLength, t.product.fractionLength,
+                                        t.accumulator.wordLength, t.accumulator.fractionLength,
+                                        additions, /*fitToHardware=*/true);
+  return t;
 }
 
 void setPortDimensions(BlockAdaptor* S) {
@@ -121,9 +145,11 @@ void setPortDimensions(BlockAdaptor* S) {
 
 void setPortComplexity(BlockAdaptor* S) {
   if (ksc::isInputComplex(S, kTriggerInput)) raiseBlockError(S, "triggerComplex");
+  // Confirms the signal's complexity and carries it to an inherited output, or raises when the
+  // output's decided complexity differs.
   if (!ksc::isInputComplexInherited(S, kSignalInput))
-    sysobj::ssSetOutputPortComplexSignal(S, kFilteredOutput,
-                                         ksc::isInputComplex(S, kSignalInput) ? 1 : 0);
+    ksc::DSP_FIXPT_HS11_CheckandSetPortComplexity(
+        S, kSignalInput, sysobj::ssGetInputPortComplexSignal(S, kSignalInput), 0);
 }
 
 void setPortSampleTimes(BlockAdaptor* S) {
@@ -131,8 +157,7 @@ void setPortSampleTimes(BlockAdaptor* S) {
   if (!ksc::areAllInputPortsDiscreteSampleTime(S)) raiseBlockError(S, "inputsNotDiscrete");
 }
 
-// --- code generation
-// ------------------------------------------------------------------------------
+// --- code generation -----------------------------------------------------------------------------
 
 void updateBuildInfo(BlockAdaptor* S, void* buildInfo) {
   const std::string taps =
@@ -148,8 +173,18 @@ void updateBuildInfo(BlockAdaptor* S, void* buildInfo) {
                        sources, includes, definitions, libraries, buildInfo);
 }
 
-// --- simulation
-// -----------------------------------------------------------------------------------
+ostArray compiledFixedPointInfo(BlockAdaptor* S) {
+  const FixedPointTypes t = fixedPointTypes(S);
+  auto id = [S](FixedPointType type) {
+    return ksc::dspGetFixPtDataTypeIDFromAttribs(S, 1, type.wordLength, type.fractionLength,
+                                                 ksc::OVERRIDE_DTYPE_AS_REQUESTED);
+  };
+  return ksc::dspGetCompiledFixedPointInfoStruct(S, {{"Accumulator", id(t.accumulator)},
+                                                     {"Coefficients", id(t.coefficients)},
+                                                     {"Product", id(t.product)}});
+}
+
+// --- simulation ----------------------------------------------------------------------------------
 
 Frame signalFrame(BlockAdaptor* S) {
   Frame f;

@@ -5,15 +5,23 @@
 // and clears the filter's history when its trigger input shows the edge chosen in the dialog.
 //
 // Ports
-//   input 0   signal: double or single, real or complex; a column vector or a matrix of samples
-//             (rows) by channels (columns), frame-based or not; a 1-D vector is one channel.
+//   input 0   signal: double, single, int8, int16, int32 or signed fixed point (binary-point
+//             scaling), real or complex; a column vector or a matrix of samples (rows) by
+//             channels (columns), frame-based or not; a 1-D vector is one channel.
 //   input 1   trigger: a real scalar of any built-in type, at the signal's sample time.
-//   output 0  the filtered signal: the type, shape, complexity and sample time of input 0.
+//   output 0  the filtered signal: the shape, complexity and sample time of input 0; the type of a
+//             floating-point input, or for a fixed-point input the accumulator's type (below).
 // Dialog parameters
 //   0  Filter coefficients      real, finite vector of 1 to 32 taps
 //   1  Gain                     real, finite scalar above 0
 //   2  Trigger edge             pop-up: 1 rising, 2 falling, 3 either
-//   3  Coefficient word length  whole number from 2 to 32 (bits of the coefficients in code)
+//   3  Coefficient word length  whole number from 2 to 32: bits of the coefficients when the
+//                               signal is fixed point
+//
+// With a fixed-point signal the block computes in fixed point: coefficients of the dialog's word
+// length at their best-precision fraction length, full-precision products, and an accumulator wide
+// enough for the sum of every tap's product, fitted to the integer sizes of the production
+// hardware. The output carries the accumulator's type.
 //
 // The host calls the methods below in its set-up order: setup (which has the host run
 // checkParameters), setPortDataTypes, setPortDimensions, setPortComplexity, setPortSampleTimes,
@@ -45,14 +53,17 @@ enum OutputPort : int { kFilteredOutput = 0 };
 inline constexpr int kMaxTaps = 32;
 // Types the ports accept (a support mask of dspIsDataTypeSupported).
 inline constexpr unsigned int kSignalTypes =
-    KelvoSimCommon::DSP_DT_SUPPORT_DOUBLE | KelvoSimCommon::DSP_DT_SUPPORT_SINGLE;
+    KelvoSimCommon::DSP_DT_SUPPORT_DOUBLE | KelvoSimCommon::DSP_DT_SUPPORT_SINGLE |
+    KelvoSimCommon::DSP_DT_SUPPORT_INT8 | KelvoSimCommon::DSP_DT_SUPPORT_INT16 |
+    KelvoSimCommon::DSP_DT_SUPPORT_INT32 | KelvoSimCommon::DSP_DT_SUPPORT_SFIXPT_P2ZB;
 inline constexpr unsigned int kTriggerTypes =
-    kSignalTypes | KelvoSimCommon::DSP_DT_SUPPORT_INT8 | KelvoSimCommon::DSP_DT_SUPPORT_UINT8 |
+    KelvoSimCommon::DSP_DT_SUPPORT_DOUBLE | KelvoSimCommon::DSP_DT_SUPPORT_SINGLE |
+    KelvoSimCommon::DSP_DT_SUPPORT_INT8 | KelvoSimCommon::DSP_DT_SUPPORT_UINT8 |
     KelvoSimCommon::DSP_DT_SUPPORT_INT16 | KelvoSimCommon::DSP_DT_SUPPORT_UINT16 |
     KelvoSimCommon::DSP_DT_SUPPORT_INT32 | KelvoSimCommon::DSP_DT_SUPPORT_UINT32 |
     KelvoSimCommon::DSP_DT_SUPPORT_BOOLEAN;
 
-// --- methods the host calls --------------------------------------------------------------------
+// --- methods the host calls ----------------------------------------------------------------------
 
 // The parameter-check method: validates every dialog parameter; raises on the first invalid one,
 // naming every requirement it misses in one diagnostic.
@@ -60,20 +71,41 @@ void checkParameters(BlockAdaptor* S);
 // Registers the dialog parameters (the host then runs checkParameters). False when the host holds
 // another number of dialog parameters than the block declares.
 bool setup(BlockAdaptor* S);
-// Checks the signal and trigger types against the support masks; the output takes the signal type.
+// Checks the signal and trigger types against the support masks; the output takes the signal's
+// floating-point type, or the accumulator's fixed-point type.
 void setPortDataTypes(BlockAdaptor* S);
 // Takes a dynamically sized signal input's size from the output (a column vector), then checks the
 // shapes: the signal 1-D or 2-D, the trigger a scalar, the output shaped like the signal.
 void setPortDimensions(BlockAdaptor* S);
-// The output takes the signal's complexity once the signal's is decided; the trigger must be real.
+// The output takes the signal's complexity once the signal's is decided, and must agree with it
+// when already decided; the trigger must be real.
 void setPortComplexity(BlockAdaptor* S);
 // Both inputs must share one discrete sample time.
 void setPortSampleTimes(BlockAdaptor* S);
 // Adds the block's sources, include directories, definitions and libraries to the build
 // information of the generated code.
 void updateBuildInfo(BlockAdaptor* S, void* buildInfo);
+// For code generation with a fixed-point signal: a new host structure (the caller owns it) naming
+// the block's internal types, fields Accumulator, Coefficients and Product.
+ostArray compiledFixedPointInfo(BlockAdaptor* S);
 
-// --- simulation ---------------------------------------------------------------------------------
+// --- fixed point ---------------------------------------------------------------------------------
+
+struct FixedPointType {
+  unsigned int wordLength = 0;
+  int fractionLength = 0;
+};
+// The block's types for a fixed-point signal, by the library's word and fraction length rules.
+struct FixedPointTypes {
+  FixedPointType signal;
+  FixedPointType coefficients;  // the dialog's word length at best precision
+  FixedPointType product;       // signal times coefficient, every bit kept
+  FixedPointType accumulator;   // the sum of every tap's product, fitted to the hardware
+};
+// Reads the signal's type and the dialog; meant for a fixed-point signal.
+FixedPointTypes fixedPointTypes(BlockAdaptor* S);
+
+// --- simulation ----------------------------------------------------------------------------------
 
 // Frame layout of the signal as the block sees it: samples (rows) by channels (columns).
 struct Frame {
@@ -82,9 +114,9 @@ struct Frame {
 };
 Frame signalFrame(BlockAdaptor* S);
 
-// A simulation run: the filter history and the trigger's state word in host memory, the trigger's
-// EventPort, the coefficients and gain read from the dialog. Build it after set-up; the host memory
-// is released on destruction.
+// A simulation run of a block with a floating-point signal: the filter history and the trigger's
+// state word in host memory, the trigger's EventPort, the coefficients and gain read from the
+// dialog. Build it after set-up; the host memory is released on destruction.
 class Runner {
  public:
   // Raises "memoryAllocationFailed" when the host refuses the memory.

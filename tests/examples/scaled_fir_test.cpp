@@ -158,8 +158,11 @@ TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
     std::vector<resource_core::MsgArgument> arguments;
   };
   const Case cases[] = {
-      {"int16 signal", [](Block& b) { b.in(kSignalInput).type(kInt16); }, "dspshared:system",
-       "inDataTypeNotFloat", kelvo::test::Args("Signal ")},
+      {"unsigned fixed-point signal",
+       [](Block& b) {
+         b.in(kSignalInput).type(kelvo::host::registerType(kelvo::host::fixpt(false, 16, 8)));
+       },
+       "dspshared:system", "inDataTypeNotFloatSIntSFixpt", kelvo::test::Args("Signal ")},
       {"trigger of a fixed-point type",
        [](Block& b) {
          b.in(kTriggerInput).type(kelvo::host::registerType(kelvo::host::fixpt(true, 16, 8)));
@@ -180,6 +183,8 @@ TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
          b.out(kFilteredOutput).shape({2, 4});
        },
        "exampleblocks:scaledfir", "outputShapeWrong", kelvo::test::Args()},
+      {"complex output for a real signal", [](Block& b) { b.out(kFilteredOutput).complex(1); },
+       "dspshared:system", "outNotRealInReal", kelvo::test::Args()},
       {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(1); },
        "exampleblocks:scaledfir", "triggerComplex", kelvo::test::Args()},
       {"trigger at another rate", [](Block& b) { b.in(kTriggerInput).ts(0.02); },
@@ -211,6 +216,65 @@ TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
     EXPECT_TRUE(kelvo::host::catalogText(r.catalog(), r.key()))
         << "no catalog text for " << r.key();
   }
+}
+
+// A fixed-point signal gives the output the accumulator's type: coefficients at best precision for
+// 0.5 (15 fraction bits of 16), a full-width product, and 2 more bits for the sum of 3 taps, fitted
+// to the production hardware's integer sizes.
+TEST_F(ScaledFirTest, FixedPointSignalGivesTheOutputTheAccumulatorType) {
+  struct Case {
+    const char* name;
+    kelvo::host::DataType signal;
+    std::vector<unsigned int> hardwareSizes;  // none: no size limits
+    FixedPointType product;
+    FixedPointType accumulator;
+  };
+  const Case cases[] = {
+      {"sfix16_En14, processor",
+       kelvo::host::fixpt(true, 16, 14),
+       {8, 16, 32, 64},
+       {32, 29},
+       {64, 29}},
+      {"sfix16_En14, no size limits", kelvo::host::fixpt(true, 16, 14), {}, {32, 29}, {34, 29}},
+      {"sfix8_En4, processor", kelvo::host::fixpt(true, 8, 4), {8, 16, 32, 64}, {24, 19}, {32, 19}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block b(kClassName, "model/Scaled FIR");
+    buildValid(b);
+    b.in(kSignalInput).type(kelvo::host::registerType(c.signal));
+    b.state().prodHWDeviceType =
+        c.hardwareSizes.empty() ? FXP_HW_DEVICE_ASIC : FXP_HW_DEVICE_EMBEDDED;
+    b.state().prodHWIntegerSizes = c.hardwareSizes;
+    setUpAll(b);
+    const FixedPointTypes t = fixedPointTypes(b);
+    EXPECT_EQ(t.coefficients.wordLength, 16u);
+    EXPECT_EQ(t.coefficients.fractionLength, 15);
+    EXPECT_EQ(t.product.wordLength, c.product.wordLength);
+    EXPECT_EQ(t.product.fractionLength, c.product.fractionLength);
+    EXPECT_EQ(KelvoSimCommon::dspGetOutputPortWordLength(b, kFilteredOutput),
+              c.accumulator.wordLength);
+    EXPECT_EQ(KelvoSimCommon::dspGetOutputPortFracLength(b, kFilteredOutput),
+              c.accumulator.fractionLength);
+    EXPECT_TRUE(KelvoSimCommon::isOutputPortSignedFixpt(b, kFilteredOutput));
+  }
+}
+
+TEST_F(ScaledFirTest, IntegerSignalIsFixedPointWithoutFractionBits) {
+  block.in(kSignalInput).type(kInt16);
+  setUpAll(block);
+  EXPECT_EQ(fixedPointTypes(block).product.fractionLength, 15);
+  EXPECT_EQ(KelvoSimCommon::dspGetOutputPortWordLength(block, kFilteredOutput), 64u);
+}
+
+TEST_F(ScaledFirTest, CompiledFixedPointInfoNamesTheInternalTypes) {
+  block.in(kSignalInput).type(kelvo::host::registerType(kelvo::host::fixpt(true, 16, 14)));
+  setUpAll(block);
+  const kelvo::host::ArrayPtr info(compiledFixedPointInfo(block));
+  EXPECT_EQ(session::structTexts(info.get()),
+            (std::vector<std::string>{"Accumulator: signed fixed point, 64 bits, 29 fraction bits",
+                                      "Coefficients: signed fixed point, 16 bits, 15 fraction bits",
+                                      "Product: signed fixed point, 32 bits, 29 fraction bits"}));
 }
 
 TEST_F(ScaledFirTest, BuildInformationReachesTheCodeGenerationModule) {
