@@ -30,17 +30,15 @@ KSC_API unsigned char isOutputFrameDataOff(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputFrameDataInherited(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputFrameDataInherited(BlockAdaptor* S, int port);
 
-// --- width
-// ---------------------------------------------------------------------------------------- Width 1:
-// also a 1 by 1 matrix and a 1-D port of one element.
+// --- width ---------------------------------------------------------------------------------------
+// Width 1: also a 1 by 1 matrix and a 1-D port of one element.
 KSC_API unsigned char isInputScalar(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputScalar(BlockAdaptor* S, int port);
 // Width -1.
 KSC_API unsigned char isInputDynamicallySized(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputDynamicallySized(BlockAdaptor* S, int port);
 
-// --- number of dimensions
-// ---------------------------------------------------------------------------
+// --- number of dimensions ------------------------------------------------------------------------
 KSC_API unsigned char isInputUnoriented(BlockAdaptor* S, int port);  // 1-D
 KSC_API unsigned char isOutputUnoriented(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputOriented(BlockAdaptor* S, int port);  // 2-D or N-D
@@ -50,8 +48,7 @@ KSC_API unsigned char isOutput2D(BlockAdaptor* S, int port);
 KSC_API unsigned char isInput1or2D(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutput1or2D(BlockAdaptor* S, int port);
 
-// --- shape
-// ----------------------------------------------------------------------------------------
+// --- shape ---------------------------------------------------------------------------------------
 KSC_API unsigned char isInputColVector(BlockAdaptor* S, int port);  // 2-D column vector
 KSC_API unsigned char isOutputColVector(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputRowVector(BlockAdaptor* S, int port);  // 2-D row vector
@@ -65,9 +62,8 @@ KSC_API unsigned char isOutputVector(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputSquareMatrix(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputSquareMatrix(BlockAdaptor* S, int port);
 
-// --- frames
-// --------------------------------------------------------------------------------------- Frame
-// data on and a 2-D column vector or full matrix.
+// --- frames --------------------------------------------------------------------------------------
+// Frame data on and a 2-D column vector or full matrix.
 KSC_API unsigned char isInputFrameBased(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputFrameBased(BlockAdaptor* S, int port);
 // Frame data off, or on but neither a 2-D column vector nor a full matrix. An inherited frame
@@ -75,9 +71,8 @@ KSC_API unsigned char isOutputFrameBased(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputSampleBased(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputSampleBased(BlockAdaptor* S, int port);
 
-// --- block-wide
-// ----------------------------------------------------------------------------------- False when
-// some dimension of input `port` is -1; true with fewer than one dimension.
+// --- block-wide ----------------------------------------------------------------------------------
+// False when some dimension of input `port` is -1; true with fewer than one dimension.
 KSC_API bool DimensionsKnown(BlockAdaptor* S, int port);
 // True when every input port is 1-D (and for a block without inputs).
 KSC_API unsigned char areAllInputPortsUnoriented(BlockAdaptor* S);

@@ -29,8 +29,7 @@ using detail::HostText;
 constexpr int kInputs = 7;
 constexpr int kResults = 5;
 
-// --- the once-only binding of the code-generation entry
-// -------------------------------------------
+// --- the once-only binding of the code-generation entry ------------------------------------------
 
 boost::once_flag gBindOnce = BOOST_ONCE_INIT;
 sysobj::ModifyBuildInfoFcn gEntry = nullptr;
@@ -59,8 +58,7 @@ sysobj::ModifyBuildInfoFcn boundEntry() {
   return gEntry;
 }
 
-// --- inputs
-// ---------------------------------------------------------------------------------------
+// --- inputs --------------------------------------------------------------------------------------
 
 std::size_t listLength(const char* const* list) {
   std::size_t n = 0;
@@ -81,8 +79,7 @@ HostArray cellArray(const char* const* list) {
   return cell;
 }
 
-// --- results
-// --------------------------------------------------------------------------------------
+// --- results -------------------------------------------------------------------------------------
 
 // A result cell array as a text list. An element that holds no text gives an empty text rather
 // than a null entry, which would end the list early and hide the texts after it.
