@@ -48,10 +48,12 @@ enum DSP_DT_OVERRIDE_APPLIES_TO_FLAG : int {
 };
 
 // --- basic attributes of a data type identifier --------------------------------------------------
+// Fixed point in the sense of the file comment (built-in integers and scaled doubles included).
 KSC_API unsigned char isDataTypeFixpt(BlockAdaptor* S, int id);
 // A registered type whose record has the scaled-double mode; false for -1 without asking the host.
 KSC_API unsigned char isDataTypeScaledDouble(BlockAdaptor* S, int id);
-// Double, single, int8, int16 and int32 are signed; registered types by their record.
+// Double, single, int8, int16 and int32 are signed; registered types by their record. Unsigned is
+// everything that is not signed (boolean and -1 included).
 KSC_API unsigned char isDataTypeSigned(BlockAdaptor* S, int id);
 KSC_API unsigned char isDataTypeUnsigned(BlockAdaptor* S, int id);
 // Fractional slope exactly 1.0 (bias exactly 0.0); true for anything that is not fixed point.
@@ -64,6 +66,7 @@ KSC_API unsigned char isDataTypeZeroBias(BlockAdaptor* S, int id);
 KSC_API unsigned int dspGetDataTypeWordLength(BlockAdaptor* S, int id);
 // Fraction length (the negated fixed exponent) of a registered fixed-point type; 0 for all else.
 KSC_API int dspGetDataTypeFracLength(BlockAdaptor* S, int id);
+// isDataTypeSigned as a SignedStat_T.
 KSC_API SignedStat_T dspGetDataTypeSignedStatus(BlockAdaptor* S, int id);
 
 // Straight from the record the data type manager keeps, meant for registered fixed-point and
@@ -147,6 +150,8 @@ KSC_API unsigned char isOutputNfracSignedUnitSlopeZeroBiasFixpt(BlockAdaptor* S,
 KSC_API unsigned char isOutputNfracUnsignedUnitSlopeZeroBiasFixpt(BlockAdaptor* S, int port,
                                                                   unsigned int n);
 
+// dspGetDataTypeWordLength, dspGetDataTypeFracLength and dspGetDataTypeSignedStatus of the port's
+// type (a dynamically typed port: 0 bits, 0 fraction bits, unsigned).
 KSC_API unsigned int dspGetInputPortWordLength(BlockAdaptor* S, int port);
 KSC_API unsigned int dspGetOutputPortWordLength(BlockAdaptor* S, int port);
 KSC_API int dspGetInputPortFracLength(BlockAdaptor* S, int port);
@@ -160,7 +165,7 @@ KSC_API void dspFxpBlockProp_SetSFunOrOstx(fxpBlockProperties* props, BlockAdapt
 // 1 when the host's data type manager keeps `id` as a fixed-point or scaled-double type.
 // `props` is not consulted.
 KSC_API int dspFxpDataTypeIdIsFixPt(fxpBlockProperties* props, int id);
-// The host's property record of `id`, or null; `props` (or S) is not consulted.
+// The host's property record of `id`, or null when it keeps none; `props` (or S) is not consulted.
 KSC_API const fxpDataTypeProp* dspGetDataTypeProps(fxpBlockProperties* props, int id);
 KSC_API const fxpDataTypeProp* dspGetDataTypePropsFromS(BlockAdaptor* S, int id);
 
