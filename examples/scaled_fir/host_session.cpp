@@ -1,7 +1,9 @@
 #include "host_session.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,33 @@ std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id) {
          (ksc::isDataTypeScaledDouble(S, id) ? "flt" : "fix") +
          std::to_string(ksc::dspGetDataTypeWordLength(S, id)) +
          (fraction >= 0 ? "_En" + std::to_string(fraction) : "_E" + std::to_string(-fraction));
+}
+
+std::string runtimeValueText(KelvoSimCommon::BlockAdaptor* S, int index) {
+  namespace ksc = KelvoSimCommon;
+  const int id = ksc::GetRTPDTypeId(S, index);
+  const auto* data = static_cast<const unsigned char*>(ksc::GetRTPDataPtr(S, index));
+  const int count = ksc::GetRTPNumElements(S, index);
+  const auto size = static_cast<std::size_t>(sysobj::ssGetDataTypeSize(S, id));
+  std::string stored;
+  std::string values;
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* at = data + static_cast<std::size_t>(i) * size;
+    double value = 0;
+    if (id == 0 || id == 1) {
+      value = id == 0 ? *reinterpret_cast<const double*>(at) : *reinterpret_cast<const float*>(at);
+    } else {  // a signed fixed-point type of 1, 2, 4 or 8 bytes
+      std::int64_t integer = 0;
+      std::memcpy(&integer, at, size);
+      const int shift = static_cast<int>(64 - 8 * size);
+      integer = static_cast<std::int64_t>(static_cast<std::uint64_t>(integer) << shift) >> shift;
+      stored += (i ? " " : "") + std::to_string(integer);
+      value = std::ldexp(static_cast<double>(integer), -ksc::dspGetDataTypeFracLength(S, id));
+    }
+    values += (i ? " " : "") + number(value);
+  }
+  if (stored.empty()) return values;
+  return "stored " + stored + ", real-world " + values;
 }
 
 std::vector<std::string> structTexts(const ostArray_tag* s) {

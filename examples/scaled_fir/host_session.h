@@ -25,6 +25,9 @@ void propagateForward(kelvo::host::Block& block);
 // "double", "boolean", "not yet set", "sfix16_En14" (signed fixed point, 16 bits, 14 fraction
 // bits; a scaled double is "sflt"), ... for a data type identifier, from the library's attributes.
 std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id);
+// The values of run-time parameter `index`, read with the library's accessors: numbers for double
+// and single, stored integers and their real-world values for fixed point.
+std::string runtimeValueText(KelvoSimCommon::BlockAdaptor* S, int index);
 // The fields of a structure of texts, one "name: text" a field.
 std::vector<std::string> structTexts(const ostArray_tag* s);
 // "4x2", "3 (1-D)", "dynamically sized".

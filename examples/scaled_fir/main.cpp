@@ -64,6 +64,9 @@ struct Configuration {
   std::function<void(Block&)> change;
   std::vector<double> trigger;  // one value a step; none: no simulation
   const char* note = nullptr;   // printed after the simulation
+  // The user tunes the gain to `tunedGain` before step `tuneBeforeStep` (1-based; 0: never).
+  std::size_t tuneBeforeStep = 0;
+  double tunedGain = 0.0;
 };
 
 // --- printing ------------------------------------------------------------------------------------
@@ -226,7 +229,34 @@ std::string number(double v) {
 
 // Channel c of the signal holds the constant c + 1 (and c + 1 as imaginary part when complex), so
 // the filter's step response shows, and starts again after each reset.
-void simulate(Block& b, const std::vector<double>& triggerValues) {
+void printRuntimeParameters(Block& b) {
+  for (std::size_t i = 0; i < b.state().runTimeParams.size(); ++i) {
+    const int index = static_cast<int>(i);
+    std::string dims;
+    for (int d = 0; d < ksc::GetRTPNumDims(b, index); ++d)
+      dims += (d ? "x" : "") + std::to_string(ksc::GetRTPDimsInfo(b, index)[d]);
+    std::printf("    %-13s %-12s %-5s %s\n", b.state().runTimeParams[i].name.c_str(),
+                session::typeName(b, ksc::GetRTPDTypeId(b, index)).c_str(), dims.c_str(),
+                session::runtimeValueText(b, index).c_str());
+  }
+}
+
+// The user changes the gain while the simulation runs: the host checks the dialog again, then has
+// the block update its run-time parameters.
+void tuneGain(Block& b, double gain) {
+  b.setParam(scaled_fir::kGain, makeDouble({gain}));
+  std::printf(
+      "    -- the user sets Gain to %g: the host runs checkParameters, then "
+      "updateRuntimeParameters\n",
+      gain);
+  if (!runMethod("checkParameters", [&] { scaled_fir::checkParameters(b); })) return;
+  if (!runMethod("updateRuntimeParameters", [&] { scaled_fir::updateRuntimeParameters(b); }))
+    return;
+  printRuntimeParameters(b);
+}
+
+void simulate(Block& b, const Configuration& config) {
+  const std::vector<double>& triggerValues = config.trigger;
   const int edge = static_cast<int>(
       ksc::dspParam(b, scaled_fir::kTriggerEdge, "Trigger edge").getRealValueAsDouble(0));
   const scaled_fir::Frame f = scaled_fir::signalFrame(b);
@@ -254,6 +284,7 @@ void simulate(Block& b, const std::vector<double>& triggerValues) {
 
   scaled_fir::Runner runner(b);
   for (std::size_t step = 0; step < triggerValues.size(); ++step) {
+    if (step + 1 == config.tuneBeforeStep) tuneGain(b, config.tunedGain);
     store(triggerType, trigger, 0, triggerValues[step]);
     const bool event = runner.step(in.data(), trigger.data(), out.data());
     std::string values;
@@ -328,11 +359,19 @@ void run(const Configuration& config, Block* base) {
   if (ksc::isInputPortFixpt(b, kSignalInput) &&
       !runMethod("compiledFixedPointInfo", [&] { printFixedPoint(b); }))
     return;
+  if (!runMethod("createRuntimeParameters", [&] { scaled_fir::createRuntimeParameters(b); }))
+    return;
+  std::printf("  run-time parameters the block created from its dialog\n");
+  printRuntimeParameters(b);
   kelvo::host::BuildInfo info;
   if (!runMethod("updateBuildInfo", [&] { scaled_fir::updateBuildInfo(b, &info); })) return;
   printBuildInfo(info);
+  if (ksc::isInputPortFixpt(b, kSignalInput)) {
+    std::printf("  (this example simulates floating-point signals only)\n");
+    return;
+  }
   if (config.trigger.empty()) return;
-  runMethod("step", [&] { simulate(b, config.trigger); });
+  runMethod("step", [&] { simulate(b, config); });
   if (config.note != nullptr) printWrapped("  ", config.note);
 }
 
@@ -343,13 +382,19 @@ int main() {
   std::printf(
       "Scaled FIR with trigger: an example block on kelvo_sim_common, run in the stand-in host.\n"
       "Each model goes through the host's set-up phases (setup, which has the host run the\n"
-      "block's parameter check; then port data types, dimensions, complexity and sample times),\n"
-      "then code generation and a short simulation. Where the block cannot work as configured,\n"
-      "the library raises one diagnostic, attributed to the block's class and method, naming\n"
-      "every problem with the setting at once.\n");
+      "block's parameter check; then port data types, dimensions, complexity and sample times;\n"
+      "then the run-time parameters), code generation and a short simulation. Where the block\n"
+      "cannot work as configured, the library raises one diagnostic, attributed to the block's\n"
+      "class and method, that names every problem with the setting at once.\n");
 
   const std::vector<Configuration> configurations = {
-      {"A valid model: the base model", nullptr, {0, 0, 1, 1, 0, 1}},
+      {"A valid model: the base model",
+       nullptr,
+       {0, 0, 1, 1, 0, 1},
+       "At step 5 the tuned gain of 3 takes effect: the full history gives 3 for channel 1 and 6 "
+       "for channel 2.",
+       5,
+       3.0},
       {"A valid model: complex single signal sized by the output, int8 trigger, either edge",
        [](Block& b) {
          b.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);

@@ -41,11 +41,14 @@ double dialogScalar(BlockAdaptor* S, DialogParameter p) {
   return dialogValue(S, p).getRealValueAsDouble(0);
 }
 
-std::vector<double> readCoefficients(BlockAdaptor* S) {
-  const ksc::dspParam value = dialogValue(S, kCoefficients);
-  std::vector<double> taps(value.getNumberOfElements());
-  for (std::size_t i = 0; i < taps.size(); ++i) taps[i] = value.getRealValueAsDouble(i);
-  return taps;
+// A run-time parameter's values as doubles; the block keeps them as double or single.
+std::vector<double> runtimeValues(BlockAdaptor* S, RuntimeParameter p) {
+  std::vector<double> values(static_cast<std::size_t>(ksc::GetRTPNumElements(S, p)));
+  const void* data = ksc::GetRTPDataPtr(S, p);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    values[i] = ksc::GetRTPDTypeId(S, p) == 1 ? static_cast<const float*>(data)[i]
+                                              : static_cast<const double*>(data)[i];
+  return values;
 }
 
 }  // namespace
@@ -157,6 +160,55 @@ void setPortSampleTimes(BlockAdaptor* S) {
   if (!ksc::areAllInputPortsDiscreteSampleTime(S)) raiseBlockError(S, "inputsNotDiscrete");
 }
 
+// --- run-time parameters ------------------------------------------------------------------------
+
+namespace {
+
+int coefficientsType(BlockAdaptor* S) {
+  if (ksc::isInputFloat(S, kSignalInput)) return sysobj::ssGetInputPortDataType(S, kSignalInput);
+  const FixedPointType c = fixedPointTypes(S).coefficients;
+  return ksc::dspGetFixPtDataTypeIDFromAttribs(S, 1, c.wordLength, c.fractionLength,
+                                               ksc::OVERRIDE_DTYPE_AS_REQUESTED);
+}
+int gainType(BlockAdaptor* S) {
+  return ksc::isInputFloat(S, kSignalInput) ? sysobj::ssGetInputPortDataType(S, kSignalInput)
+                                            : 0;  // double
+}
+
+void createFromDialog(BlockAdaptor* S, DialogParameter p, const char* name, int type) {
+  namespace api = matrix::detail::noninlined::ost_array_api;
+  const ostArray_tag* value = sysobj::ssGetSFcnParam(S, p);
+  const std::size_t* dims = api::ostGetDimensions(value);
+  const std::vector<unsigned long long> lengths(dims, dims + api::ostGetNumberOfDimensions(value));
+  ksc::ConvertDTypeAndCreateRTP(S, api::ostGetData(value), static_cast<int>(lengths.size()),
+                                lengths.data(), ksc::getDTypeIdFromOstArray(value),
+                                api::ostIsComplex(value) ? 1 : 0, /*tag=*/0, name, type,
+                                /*dstComplex=*/0, /*flag=*/0, /*numIndices=*/0, nullptr);
+}
+
+void updateFromDialog(BlockAdaptor* S, RuntimeParameter rtp, DialogParameter p) {
+  namespace api = matrix::detail::noninlined::ost_array_api;
+  const ostArray_tag* value = sysobj::ssGetSFcnParam(S, p);
+  ksc::ConvertDTypeAndUpdateRTP(S, rtp, api::ostGetData(value), ksc::getDTypeIdFromOstArray(value),
+                                api::ostIsComplex(value) ? 1 : 0);
+}
+
+}  // namespace
+
+void createRuntimeParameters(BlockAdaptor* S) {
+  createFromDialog(S, kCoefficients, "Coefficients", coefficientsType(S));
+  createFromDialog(S, kGain, "Gain", gainType(S));
+}
+
+void updateRuntimeParameters(BlockAdaptor* S) {
+  const auto taps = static_cast<long long>(dialogValue(S, kCoefficients).getNumberOfElements());
+  if (taps != ksc::GetRTPNumElements(S, kCoefficientsRtp))
+    raiseBlockError(S, "tapCountTuned",
+                    {std::int64_t{ksc::GetRTPNumElements(S, kCoefficientsRtp)}});
+  updateFromDialog(S, kCoefficientsRtp, kCoefficients);
+  updateFromDialog(S, kGainRtp, kGain);
+}
+
 // --- code generation -----------------------------------------------------------------------------
 
 void updateBuildInfo(BlockAdaptor* S, void* buildInfo) {
@@ -200,11 +252,11 @@ T* hostMemory(BlockAdaptor* S, std::size_t count) {
 }  // namespace
 
 Runner::Runner(BlockAdaptor* S)
-    : signalType_(sysobj::ssGetInputPortDataType(S, kSignalInput)),
+    : S_(S),
+      signalType_(sysobj::ssGetInputPortDataType(S, kSignalInput)),
       parts_(ksc::isInputComplex(S, kSignalInput) ? 2 : 1),
       frame_(signalFrame(S)),
-      coefficients_(readCoefficients(S)),
-      gain_(dialogScalar(S, kGain)),
+      coefficients_(runtimeValues(S, kCoefficientsRtp)),
       history_(hostMemory<double>(S, historyLength())),
       triggerState_(hostMemory<unsigned int>(S, 1)),
       trigger_(sysobj::ssGetInputPortDataType(S, kTriggerInput), nullptr, 1,
@@ -213,7 +265,14 @@ Runner::Runner(BlockAdaptor* S)
   trigger_.initializeEPH();  // no previous trigger value: the first step cannot be an edge
 }
 
+void Runner::readRuntimeParameters() {
+  const std::vector<double> taps = runtimeValues(S_, kCoefficientsRtp);
+  std::copy(taps.begin(), taps.end(), coefficients_.begin());  // the count cannot be tuned
+  gain_ = runtimeValues(S_, kGainRtp).at(0);
+}
+
 bool Runner::step(const void* signal, const void* trigger, void* out) {
+  readRuntimeParameters();
   const bool event = trigger_.eventPortHasEvent(trigger) == 1;
   if (event) std::fill(history_.get(), history_.get() + historyLength(), 0.0);
   if (signalType_ == 1)

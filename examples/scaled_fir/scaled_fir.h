@@ -25,8 +25,10 @@
 //
 // The host calls the methods below in its set-up order: setup (which has the host run
 // checkParameters), setPortDataTypes, setPortDimensions, setPortComplexity, setPortSampleTimes,
-// then updateBuildInfo while code is generated. A Runner carries the block through a simulation.
-// Each method raises its diagnostic through the host when the block cannot work as configured.
+// then createRuntimeParameters; updateBuildInfo while code is generated. A Runner carries the block
+// through a simulation; when the user tunes the coefficients or the gain meanwhile, the host runs
+// checkParameters and then updateRuntimeParameters. Each method raises its diagnostic through the
+// host when the block cannot work as configured.
 #pragma once
 
 #include <memory>
@@ -49,6 +51,8 @@ enum DialogParameter : int {
 };
 enum InputPort : int { kSignalInput = 0, kTriggerInput = 1 };
 enum OutputPort : int { kFilteredOutput = 0 };
+// The tunable dialog parameters as run-time parameters, in order of creation.
+enum RuntimeParameter : int { kCoefficientsRtp = 0, kGainRtp = 1 };
 
 inline constexpr int kMaxTaps = 32;
 // Types the ports accept (a support mask of dspIsDataTypeSupported).
@@ -82,6 +86,13 @@ void setPortDimensions(BlockAdaptor* S);
 void setPortComplexity(BlockAdaptor* S);
 // Both inputs must share one discrete sample time.
 void setPortSampleTimes(BlockAdaptor* S);
+// Creates the run-time parameters "Coefficients" and "Gain" from the dialog, converted to the types
+// the block computes in: the signal's floating-point type, or for a fixed-point signal the
+// coefficients' fixed-point type and double for the gain.
+void createRuntimeParameters(BlockAdaptor* S);
+// After the user tuned the dialog (and checkParameters passed): converts the new values into the
+// run-time parameters. The number of coefficients cannot change while a simulation runs.
+void updateRuntimeParameters(BlockAdaptor* S);
 // Adds the block's sources, include directories, definitions and libraries to the build
 // information of the generated code.
 void updateBuildInfo(BlockAdaptor* S, void* buildInfo);
@@ -115,8 +126,9 @@ struct Frame {
 Frame signalFrame(BlockAdaptor* S);
 
 // A simulation run of a block with a floating-point signal: the filter history and the trigger's
-// state word in host memory, the trigger's EventPort, the coefficients and gain read from the
-// dialog. Build it after set-up; the host memory is released on destruction.
+// state word in host memory, and the trigger's EventPort. Each step reads the coefficients and the
+// gain from the run-time parameters, so tuned values take effect at the next step. Build it after
+// createRuntimeParameters; the host memory is released on destruction.
 class Runner {
  public:
   // Raises "memoryAllocationFailed" when the host refuses the memory.
@@ -132,6 +144,7 @@ class Runner {
  private:
   template <class T>
   void filter(const T* in, T* out);
+  void readRuntimeParameters();
   // Lanes: the real (and imaginary) parts of every channel, each filtered on its own.
   std::size_t lanes() const;
   std::size_t historyLength() const;
@@ -140,11 +153,12 @@ class Runner {
     void operator()(void* p) const { KelvoSimCommon::brFree(p); }
   };
 
+  BlockAdaptor* S_;
   int signalType_;
   int parts_;  // 2 for a complex signal, else 1
   Frame frame_;
-  std::vector<double> coefficients_;
-  double gain_;
+  std::vector<double> coefficients_;  // read from the run-time parameters at every step
+  double gain_ = 0.0;
   // The last taps-1 input values of every channel and part, newest first.
   std::unique_ptr<double[], HostFree> history_;
   std::unique_ptr<unsigned int, HostFree> triggerState_;  // the trigger's state word

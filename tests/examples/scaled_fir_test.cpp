@@ -333,6 +333,7 @@ TEST_F(ScaledFirTest, TriggerEdgesResetTheFilter) {
   };
   block.in(kTriggerInput).type(kInt8);
   setUpAll(block);
+  createRuntimeParameters(block);
   for (const Case& c : cases) {
     SCOPED_TRACE("edge " + std::to_string(static_cast<int>(c.edge)));
     block.setParam(kTriggerEdge, makeDouble({c.edge}));
@@ -343,6 +344,7 @@ TEST_F(ScaledFirTest, TriggerEdgesResetTheFilter) {
 TEST_F(ScaledFirTest, FilterScalesEachChannelAndPart) {
   block.in(kSignalInput).complex(1).shape({2, 1}).frames(0);
   setUpAll(block);
+  createRuntimeParameters(block);
   Runner runner(block);
   const double in[] = {1, -2, 3, 4};  // (1 - 2i), (3 + 4i)
   double out[4];
@@ -355,8 +357,78 @@ TEST_F(ScaledFirTest, FilterScalesEachChannelAndPart) {
   EXPECT_DOUBLE_EQ(out[3], 2 * (0.25 * 4 + 0.5 * -2));
 }
 
+// The run-time parameters hold the dialog's values in the types the block computes in.
+TEST_F(ScaledFirTest, RuntimeParametersTakeTheComputeType) {
+  struct Case {
+    const char* name;
+    kelvo::host::DataType signal;  // used when `builtIn` is -1
+    int builtIn;
+    std::vector<unsigned char> coefficientBytes;
+    int gainType;
+  };
+  auto bytes = [](auto... v) {
+    std::vector<unsigned char> b;
+    for (auto x : {v...}) {
+      const auto* p = reinterpret_cast<const unsigned char*>(&x);
+      b.insert(b.end(), p, p + sizeof x);
+    }
+    return b;
+  };
+  const Case cases[] = {
+      {"double", {}, kDouble, bytes(0.25, 0.5, 0.25), kDouble},
+      {"single", {}, kSingle, bytes(0.25f, 0.5f, 0.25f), kSingle},
+      // 16-bit coefficients with 15 fraction bits store 0.25 as 8192; the gain stays double.
+      {"sfix16_En14", kelvo::host::fixpt(true, 16, 14), -1,
+       bytes(std::int16_t{8192}, std::int16_t{16384}, std::int16_t{8192}), kDouble},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Block b(kClassName, "model/Scaled FIR");
+    buildValid(b);
+    b.in(kSignalInput).type(c.builtIn == -1 ? kelvo::host::registerType(c.signal) : c.builtIn);
+    setUpAll(b);
+    createRuntimeParameters(b);
+    const std::vector<kelvo::host::RunTimeParam>& rtps = b.state().runTimeParams;
+    ASSERT_EQ(rtps.size(), 2u);
+    EXPECT_EQ(rtps[kCoefficientsRtp].name, "Coefficients");
+    EXPECT_EQ(rtps[kCoefficientsRtp].dims, (std::vector<int>{1, 3}));
+    EXPECT_EQ(rtps[kCoefficientsRtp].data, c.coefficientBytes);
+    EXPECT_EQ(rtps[kGainRtp].name, "Gain");
+    EXPECT_EQ(KelvoSimCommon::GetRTPDTypeId(b, kGainRtp), c.gainType);
+    EXPECT_EQ(KelvoSimCommon::GetRTPIsComplex(b, kCoefficientsRtp), 0);
+  }
+}
+
+TEST_F(ScaledFirTest, TunedGainTakesEffectAtTheNextStep) {
+  setUpAll(block);
+  createRuntimeParameters(block);
+  Runner runner(block);
+  const std::vector<double> in(8, 1.0);
+  std::vector<double> out(8);
+  const unsigned char off = 0;
+  runner.step(in.data(), &off, out.data());
+  EXPECT_DOUBLE_EQ(out[3], 2.0);  // a full history of ones: gain 2 times the taps' sum 1
+
+  block.setParam(kGain, makeDouble({3}));  // the user tunes the gain; the host checks, updates
+  checkParameters(block);
+  updateRuntimeParameters(block);
+  EXPECT_EQ(block.state().runTimeParams[kGainRtp].updates, 1);
+  runner.step(in.data(), &off, out.data());
+  EXPECT_DOUBLE_EQ(out[0], 3.0);
+}
+
+TEST_F(ScaledFirTest, TunedTapCountIsRefused) {
+  setUpAll(block);
+  createRuntimeParameters(block);
+  block.setParam(kCoefficients, makeDouble({0.25, 0.25, 0.25, 0.25}));
+  EXPECT_RAISES(updateRuntimeParameters(block), "tapCountTuned", 3);
+  EXPECT_EQ(block.state().runTimeParams[kCoefficientsRtp].updates, 0);
+}
+
 TEST_F(ScaledFirTest, RefusedHostMemoryRaisesAndLeaksNothing) {
   setUpAll(block);
+  kelvo::test::sweepAcquisitionFailures([&] { createRuntimeParameters(block); },
+                                        kelvo::test::expectOutOfMemory());
   kelvo::test::sweepAcquisitionFailures([&] { Runner runner(block); },
                                         kelvo::test::expectOutOfMemory());
 }
