@@ -1,34 +1,17 @@
-// Everything the library exports, one family a header.
+// Everything the library exports, one family a header: a block may include this one header, or
+// only the families it uses.
 #pragma once
 
-#include "kelvo_sim_common/diagnostics.h"
-#include "kelvo_sim_common/export.h"
-#include "kelvo_sim_common/messages.h"
-#include "kelvo_sim_common/ports.h"
-#include "kelvo_sim_common/types.h"
-
-// Families added as they are built.
-#if __has_include("kelvo_sim_common/services.h")
-#include "kelvo_sim_common/services.h"
-#endif
-#if __has_include("kelvo_sim_common/build_info.h")
 #include "kelvo_sim_common/build_info.h"
-#endif
-#if __has_include("kelvo_sim_common/datatypes.h")
 #include "kelvo_sim_common/datatypes.h"
-#endif
-#if __has_include("kelvo_sim_common/fixpt.h")
-#include "kelvo_sim_common/fixpt.h"
-#endif
-#if __has_include("kelvo_sim_common/params.h")
-#include "kelvo_sim_common/params.h"
-#endif
-#if __has_include("kelvo_sim_common/param_checker.h")
-#include "kelvo_sim_common/param_checker.h"
-#endif
-#if __has_include("kelvo_sim_common/exchange.h")
-#include "kelvo_sim_common/exchange.h"
-#endif
-#if __has_include("kelvo_sim_common/event_port.h")
+#include "kelvo_sim_common/diagnostics.h"
 #include "kelvo_sim_common/event_port.h"
-#endif
+#include "kelvo_sim_common/exchange.h"
+#include "kelvo_sim_common/export.h"
+#include "kelvo_sim_common/fixpt.h"
+#include "kelvo_sim_common/messages.h"
+#include "kelvo_sim_common/param_checker.h"
+#include "kelvo_sim_common/params.h"
+#include "kelvo_sim_common/ports.h"
+#include "kelvo_sim_common/services.h"
+#include "kelvo_sim_common/types.h"

@@ -399,6 +399,14 @@ TEST_F(ScaledFirTest, RuntimeParametersTakeTheComputeType) {
   }
 }
 
+TEST_F(ScaledFirTest, RefusedConversionCreatesNoRuntimeParameter) {
+  block.in(kSignalInput).type(kSingle);
+  setUpAll(block);
+  kelvo::host::refuseConversions(kSingle, /*asSource=*/false, /*asDestination=*/true);
+  EXPECT_RAISES(createRuntimeParameters(block), "dataTypeCannotNegate");
+  EXPECT_TRUE(block.state().runTimeParams.empty());
+}
+
 TEST_F(ScaledFirTest, TunedGainTakesEffectAtTheNextStep) {
   setUpAll(block);
   createRuntimeParameters(block);
