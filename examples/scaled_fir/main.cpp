@@ -31,8 +31,6 @@ using scaled_fir::kTriggerInput;
 constexpr int kDouble = 0, kSingle = 1, kInt8 = 2, kBoolean = 8;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const char* const kPromptNames[] = {"Filter coefficients", "Gain", "Trigger edge",
-                                    "Coefficient word length"};
 const char* const kEdgeNames[] = {"", "rising", "falling", "either"};
 const char* const kEdgeEvents[] = {"", "a rising edge", "a falling edge",
                                    "an edge in either direction"};
@@ -132,7 +130,9 @@ void printModel(Block& b, Block* base) {
     if (base != nullptr && dialogText(b, i) == dialogText(*base, i)) continue;
     if (!heading) std::printf("  dialog\n");
     heading = true;
-    std::printf("    %-24s %s\n", kPromptNames[i], dialogText(b, i).c_str());
+    const std::string prompt = kelvo::host::renderMessage(
+        scaled_fir::dialogPrompt(static_cast<scaled_fir::DialogParameter>(i)));
+    std::printf("    %-24s %s\n", prompt.c_str(), dialogText(b, i).c_str());
   }
   if (base != nullptr) {
     const auto differs = [&](const std::vector<Port>& a, const std::vector<Port>& z) {
@@ -258,7 +258,8 @@ void tuneGain(Block& b, double gain) {
 void simulate(Block& b, const Configuration& config) {
   const std::vector<double>& triggerValues = config.trigger;
   const int edge = static_cast<int>(
-      ksc::dspParam(b, scaled_fir::kTriggerEdge, "Trigger edge").getRealValueAsDouble(0));
+      ksc::dspParam(b, scaled_fir::kTriggerEdge, scaled_fir::dialogPrompt(scaled_fir::kTriggerEdge))
+          .getRealValueAsDouble(0));
   const scaled_fir::Frame f = scaled_fir::signalFrame(b);
   const int signalType = b.in(kSignalInput).dataType;
   const int triggerType = b.in(kTriggerInput).dataType;
@@ -321,8 +322,9 @@ void printFixedPoint(Block& b) {
   const scaled_fir::FixedPointTypes t = scaled_fir::fixedPointTypes(b);
   unsigned int unfitted = 0;
   int fraction = 0;
-  const std::size_t taps =
-      ksc::dspParam(b, scaled_fir::kCoefficients, "coefficients").getNumberOfElements();
+  const std::size_t taps = ksc::dspParam(b, scaled_fir::kCoefficients,
+                                         scaled_fir::dialogPrompt(scaled_fir::kCoefficients))
+                               .getNumberOfElements();
   ksc::dspComputeAccumWordAndFracLength(b, t.product.wordLength, t.product.fractionLength, unfitted,
                                         fraction, static_cast<unsigned int>(taps - 1), false);
   std::printf("  fixed-point types by the library's word and fraction length rules\n");

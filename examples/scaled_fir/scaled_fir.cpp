@@ -13,29 +13,15 @@ namespace ksc = KelvoSimCommon;
 
 namespace {
 
-// The block's dialog prompts and its own messages live in its catalogs; the host renders them.
-resource_core::BaseMsgID prompt(const char* key) { return {"exampleblocks:dialog", key}; }
+// The block's own messages live in its catalog; the host renders them.
 [[noreturn]] void raiseBlockError(BlockAdaptor* S, const char* key,
                                   std::vector<resource_core::MsgArgument> arguments = {}) {
   ksc::dspError(S, resource_core::BaseMsgID("exampleblocks:scaledfir", key, std::move(arguments)));
 }
 
-const char* promptKey(DialogParameter p) {
-  switch (p) {
-    case kCoefficients:
-      return "coefficients";
-    case kGain:
-      return "gain";
-    case kTriggerEdge:
-      return "triggerEdge";
-    default:
-      return "coefficientWordLength";
-  }
-}
-
 // The value of a dialog parameter the check has passed, as the library reads it.
 ksc::dspParam dialogValue(BlockAdaptor* S, DialogParameter p) {
-  return ksc::dspParam(S, p, prompt(promptKey(p)));
+  return ksc::dspParam(S, p, dialogPrompt(p));
 }
 double dialogScalar(BlockAdaptor* S, DialogParameter p) {
   return dialogValue(S, p).getRealValueAsDouble(0);
@@ -53,6 +39,12 @@ std::vector<double> runtimeValues(BlockAdaptor* S, RuntimeParameter p) {
 
 }  // namespace
 
+resource_core::BaseMsgID dialogPrompt(DialogParameter p) {
+  static const char* const kKeys[kNumDialogParameters] = {"coefficients", "gain", "triggerEdge",
+                                                          "coefficientWordLength"};
+  return {"exampleblocks:dialog", kKeys[p]};
+}
+
 // --- parameters ----------------------------------------------------------------------------------
 
 void checkParameters(BlockAdaptor* S) {
@@ -63,7 +55,7 @@ void checkParameters(BlockAdaptor* S) {
   coefficients.setVectorSizeCheck(ksc::PARAM_SIZE_LT, kMaxTaps + 1);
   coefficients.setComplexityCheck(ksc::PARAM_COMPLEXITY_REAL);
   coefficients.setValueClassCheck(ksc::PARAM_VC_FINITE);
-  coefficients.check(S, kCoefficients, prompt(promptKey(kCoefficients)), ksc::PARAM_ERROR_REPORT,
+  coefficients.check(S, kCoefficients, dialogPrompt(kCoefficients), ksc::PARAM_ERROR_REPORT,
                      ksc::PARAM_CONDITION_ALWAYS);
 
   ksc::dspParamCheckerID gain(prefix);
@@ -71,13 +63,12 @@ void checkParameters(BlockAdaptor* S) {
   gain.setComplexityCheck(ksc::PARAM_COMPLEXITY_REAL);
   gain.setValueClassCheck(ksc::PARAM_VC_FINITE);
   gain.setValueCheck(ksc::PARAM_VALUE_GT, 0, ksc::PARAM_CHECK_ALL);
-  gain.check(S, kGain, prompt(promptKey(kGain)), ksc::PARAM_ERROR_REPORT,
-             ksc::PARAM_CONDITION_ALWAYS);
+  gain.check(S, kGain, dialogPrompt(kGain), ksc::PARAM_ERROR_REPORT, ksc::PARAM_CONDITION_ALWAYS);
 
   ksc::dspIsPopupParamValid(S, kTriggerEdge, ksc::EPM_RISING, ksc::EPM_EITHER);
 
   ksc::dspGetWordLengthChecker(prefix, 2, 32)
-      .check(S, kCoefficientWordLength, prompt(promptKey(kCoefficientWordLength)),
+      .check(S, kCoefficientWordLength, dialogPrompt(kCoefficientWordLength),
              ksc::PARAM_ERROR_REPORT, ksc::PARAM_CONDITION_ALWAYS);
 }
 

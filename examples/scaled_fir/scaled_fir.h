@@ -67,6 +67,10 @@ inline constexpr unsigned int kTriggerTypes =
     KelvoSimCommon::DSP_DT_SUPPORT_INT32 | KelvoSimCommon::DSP_DT_SUPPORT_UINT32 |
     KelvoSimCommon::DSP_DT_SUPPORT_BOOLEAN;
 
+// The prompt of a dialog parameter: a message of the block's dialog catalog, which names the entry
+// in diagnostics ("Filter coefficients").
+resource_core::BaseMsgID dialogPrompt(DialogParameter p);
+
 // --- methods the host calls ----------------------------------------------------------------------
 
 // The parameter-check method: validates every dialog parameter; raises on the first invalid one,
