@@ -19,7 +19,9 @@ for spec in "$@"; do
   echo "--- clang-tidy over ${build} ${filter[*]:-}"
   log=$(mktemp)
   if ! run-clang-tidy -p "${build}" -j "$(nproc)" -quiet "${filter[@]}" >"${log}" 2>&1; then
-    grep -E -A12 '(error|warning):' "${log}" || cat "${log}"
+    # Each finding once, then the first ones with their context.
+    sed 's/\x1b\[[0-9;]*m//g' "${log}" | grep -E ': (error|warning): ' | sort -u || cat "${log}"
+    sed 's/\x1b\[[0-9;]*m//g' "${log}" | grep -E -A6 ': (error|warning): ' | head -n 80 || true
     rm -f "${log}"
     echo "clang-tidy found problems in ${build}" >&2
     exit 1

@@ -112,6 +112,7 @@ std::string runtimeValueText(KelvoSimCommon::BlockAdaptor* S, int index) {
 
 std::vector<std::string> structTexts(const ostArray_tag* s) {
   std::vector<std::string> texts;
+  texts.reserve(static_cast<std::size_t>(api::ostGetNumberOfFields(s)));
   for (int f = 0; f < api::ostGetNumberOfFields(s); ++f)
     texts.push_back(std::string(api::ostGetFieldNameByNumber(s, f)) + ": " +
                     textOf(api::ostGetFieldByNumber(s, 0, f)));

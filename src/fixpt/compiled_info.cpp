@@ -47,7 +47,7 @@ ostArray dspGetCompiledFixedPointInfoStruct(BlockAdaptor* S,
     const fxpDataTypeProp& record = detail::managerRecord(S, entry.second);
     detail::HostArray name(api::ostCreateString(typeName(context.props(), buffer, record)));
     api::ostSetFieldByNumber(info.get(), 0, field++, name.get());
-    name.release();  // the structure holds it now
+    static_cast<void>(name.release());  // the structure holds it now
   }
   return info.release();
 }

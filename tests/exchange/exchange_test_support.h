@@ -34,7 +34,7 @@ std::vector<unsigned char> bytesOf(std::vector<T> values) {
 inline Raised raisedBeforeAllocating(const std::function<void()>& call) {
   kelvo::host::failAcquisition(1000000, kelvo::host::FailMode::Once,
                                static_cast<unsigned>(kelvo::host::Resource::Allocation));
-  const Raised r = raisedBy(call);
+  Raised r = raisedBy(call);
   EXPECT_EQ(kelvo::host::acquisitionsSinceArmed(), 0) << "allocated before raising";
   kelvo::host::clearFailurePlan();
   return r;

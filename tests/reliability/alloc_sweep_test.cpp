@@ -27,7 +27,7 @@ using kelvo::test::sweepAcquisitionFailures;
 
 // Runs a call whose normal outcome is the diagnostic `key`: that outcome counts as completing. Any
 // other diagnostic (a refused allocation's) passes on to the sweep's check.
-std::function<void(Block&)> raising(const char* key, std::function<void(Block&)> call) {
+std::function<void(Block&)> raising(const char* key, const std::function<void(Block&)>& call) {
   return [key, call](Block& b) {
     try {
       call(b);

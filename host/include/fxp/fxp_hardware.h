@@ -50,8 +50,8 @@ class fxpProdHardware {
   ProdHWDeviceType getHWDeviceType() const { return deviceType_; }
   const HWIntegerWordLengths& getHWIntegerWordlengths() const { return wordLengths_; }
   void setHWDeviceType(ProdHWDeviceType type) { deviceType_ = type; }
-  void setHWIntegerWordlengths(HWIntegerWordLengths wordLengths) {
-    wordLengths_ = std::move(wordLengths);
+  void setHWIntegerWordlengths(const HWIntegerWordLengths& wordLengths) {
+    wordLengths_ = wordLengths;
   }
 
   // Hardware without integer size limits, for computations that keep every bit.
