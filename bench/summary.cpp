@@ -1,0 +1,179 @@
+#include "summary.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace kelvo::bench {
+
+namespace {
+
+std::string format(const char* pattern, double a, double b = 0, double c = 0, double d = 0) {
+  char text[160];
+  std::snprintf(text, sizeof text, pattern, a, b, c, d);
+  return text;
+}
+
+std::string elementCount(double n) {
+  if (n >= 1 << 20) return format("%gM", n / (1 << 20));
+  if (n >= 1 << 10) return format("%gK", n / (1 << 10));
+  return format("%g", n);
+}
+
+}  // namespace
+
+SummaryReporter::SummaryReporter(std::vector<TargetRow> rows)
+    : benchmark::ConsoleReporter(OO_None), rows_(std::move(rows)) {}
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    const std::string name = run.run_name.str();
+    if (run.report_big_o) {
+      fits_[run.run_name.function_name].coefficient = run.GetAdjustedRealTime();
+      fits_[run.run_name.function_name].unit = benchmark::GetTimeUnitString(run.time_unit);
+      continue;
+    }
+    if (run.report_rms) {
+      fits_[run.run_name.function_name].rms = run.GetAdjustedRealTime();
+      continue;
+    }
+    // A repetition's own run, or the median over repetitions, which then stands for them all.
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type == Run::RT_Aggregate && !median) continue;
+    Measured& m = measured_[name];
+    if (!median && m.isMedian) continue;
+    m.isMedian = median;
+    m.family = run.run_name.function_name;
+    m.error = run.error_occurred ? run.error_message : std::string();
+    m.complexityN = run.complexity_n;
+    m.secondsPerIteration =
+        run.iterations == 0 ? 0 : run.real_accumulated_time / static_cast<double>(run.iterations);
+    m.counters.clear();
+    for (const auto& [key, counter] : run.counters) m.counters[key] = counter.value;
+  }
+}
+
+void SummaryReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  std::ostream& out = GetOutputStream();
+  out << "\n| Case | Baseline in the same run | Measured | Target | Met |\n"
+         "|---|---|---|---|---|\n";
+  for (const TargetRow& row : rows_) printRow(out, row);
+  out << (allMet_ ? "\nEvery target that ran is met.\n" : "\nSome targets are missed.\n");
+}
+
+void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
+  std::vector<const Measured*> found;
+  std::string family;  // for Linear: the family of the row whose ratio changes most with size
+  if (row.figure == Figure::Linear) {
+    double widest = 0;
+    for (const std::string& f : row.runs) {
+      std::vector<const Measured*> sizes;
+      for (const auto& [name, m] : measured_)
+        if (m.family == f && m.complexityN > 0 && m.error.empty()) sizes.push_back(&m);
+      if (sizes.empty()) continue;
+      auto [low, high] = std::minmax_element(sizes.begin(), sizes.end(), [](auto a, auto b) {
+        return a->counters.at("ratio") < b->counters.at("ratio");
+      });
+      const double spread = (*high)->counters.at("ratio") / (*low)->counters.at("ratio");
+      if (found.empty() || spread > widest) {
+        widest = spread;
+        found = sizes;
+        family = f;
+      }
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Measured* a, const Measured* b) { return a->complexityN < b->complexityN; });
+  } else {
+    for (const std::string& name : row.runs)
+      if (auto it = measured_.find(name); it != measured_.end()) found.push_back(&it->second);
+  }
+
+  std::string measured;
+  std::string target;
+  std::string met;
+  bool ok = true;
+  const auto failed =
+      std::find_if(found.begin(), found.end(), [](const Measured* m) { return !m->error.empty(); });
+  auto worst = [&](auto figureOf, bool highIsWorse) {
+    double w = figureOf(*found.front());
+    for (const Measured* m : found)
+      w = highIsWorse ? std::max(w, figureOf(*m)) : std::min(w, figureOf(*m));
+    return w;
+  };
+  auto ratio = [](const Measured& m) { return m.counters.at("ratio"); };
+
+  switch (row.figure) {
+    case Figure::TimeRatio:
+      target = format("at most %.2g x time", row.target);
+      break;
+    case Figure::SpeedRatio:
+      target = format("at least %.2g x speed", row.target);
+      break;
+    case Figure::Microseconds:
+      target = row.target > 0 ? format("under %.3g us", row.target) : "none (reference)";
+      break;
+    case Figure::Allocations:
+      target = format("%g", row.target);
+      break;
+    case Figure::Linear:
+      target = format("linear: time ratio within %.2g x across sizes", row.target);
+      break;
+  }
+
+  if (found.empty()) {
+    measured = "not run";
+    met = "-";
+  } else if (failed != found.end()) {
+    measured = "failed: " + (*failed)->error;
+    ok = false;
+  } else {
+    switch (row.figure) {
+      case Figure::TimeRatio: {
+        const double v = worst(ratio, true);
+        measured = format("%.2f x time", v);
+        ok = v <= row.target;
+        break;
+      }
+      case Figure::SpeedRatio: {
+        const double v = worst([&](const Measured& m) { return 1.0 / ratio(m); }, false);
+        measured = format("%.2f x speed", v);
+        ok = v >= row.target;
+        break;
+      }
+      case Figure::Microseconds: {
+        const double v = worst([](const Measured& m) { return m.secondsPerIteration * 1e6; }, true);
+        measured = format("%.3f us a call", v);
+        ok = row.target <= 0 || v < row.target;
+        break;
+      }
+      case Figure::Allocations: {
+        const double v = worst([](const Measured& m) { return m.counters.at("allocs"); }, true);
+        measured = format("%g", v);
+        ok = v == row.target;
+        break;
+      }
+      case Figure::Linear: {
+        const double high = worst(ratio, true);
+        const double low = worst(ratio, false);
+        const Fit& fit = fits_[family];
+        measured = (row.runs.size() > 1 ? family + ": " : std::string()) +
+                   format("time ratio %.2f to %.2f over ", low, high) +
+                   elementCount(static_cast<double>(found.front()->complexityN)) + " to " +
+                   elementCount(static_cast<double>(found.back()->complexityN)) +
+                   format("; fit %.3g ", fit.coefficient) + fit.unit +
+                   format(" N, RMS %.0f %%", fit.rms * 100);
+        ok = found.size() >= 2 && high <= row.target * low;
+        break;
+      }
+    }
+    if (row.figure == Figure::Microseconds && row.target <= 0) met = "-";
+  }
+  if (met.empty()) met = ok ? "yes" : "NO";
+  if (!ok) allMet_ = false;
+  out << "| " << row.label << " | " << row.baseline << " | " << measured << " | " << target << " | "
+      << met << " |\n";
+}
+
+}  // namespace kelvo::bench
