@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace kelvo::bench {
@@ -46,7 +47,10 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     m.isMedian = median;
     m.family = run.run_name.function_name;
     m.error = run.error_occurred ? run.error_message : std::string();
-    m.complexityN = run.complexity_n;
+    // Medians carry no complexity N; a sweep's only argument is its element count.
+    m.complexityN = run.complexity_n != 0 || run.run_name.args.empty()
+                        ? run.complexity_n
+                        : std::atoll(run.run_name.args.c_str());
     m.secondsPerIteration =
         run.iterations == 0 ? 0 : run.real_accumulated_time / static_cast<double>(run.iterations);
     m.counters.clear();
