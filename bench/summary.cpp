@@ -76,7 +76,7 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
       std::vector<const Measured*> sizes;
       for (const auto& [name, m] : measured_)
         if (m.family == f && m.complexityN > 0 && m.error.empty()) sizes.push_back(&m);
-      if (sizes.empty()) continue;
+      if (sizes.size() < 2) continue;  // a sweep needs two sizes at least
       auto [low, high] = std::minmax_element(sizes.begin(), sizes.end(), [](auto a, auto b) {
         return a->counters.at("ratio") < b->counters.at("ratio");
       });
@@ -168,7 +168,7 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
                    elementCount(static_cast<double>(found.back()->complexityN)) +
                    format("; fit %.3g ", fit.coefficient) + fit.unit +
                    format(" N, RMS %.0f %%", fit.rms * 100);
-        ok = found.size() >= 2 && high <= row.target * low;
+        ok = high <= row.target * low;
         break;
       }
     }
