@@ -67,39 +67,49 @@ void SummaryReporter::Finalize() {
   out << (allMet_ ? "\nEvery target that ran is met.\n" : "\nSome targets are missed.\n");
 }
 
+namespace {
+
+// The largest factor by which the time ratio grows from one size of a sweep (sorted by size) to
+// any larger one. A library call whose cost grows faster than its linear baseline's shows here;
+// a ratio that falls with size (the baseline slowing down more in memory than in cache) does not.
+double ratioGrowth(const std::vector<const SummaryReporter::Measured*>& sweep) {
+  double growth = 1;
+  double lowest = sweep.front()->counters.at("ratio");
+  for (const auto* m : sweep) {
+    const double r = m->counters.at("ratio");
+    growth = std::max(growth, r / lowest);
+    lowest = std::min(lowest, r);
+  }
+  return growth;
+}
+
+}  // namespace
+
 void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
   std::vector<const Measured*> found;
-  std::string family;  // for Linear: the family of the row whose ratio changes most with size
+  std::string family;  // for Linear: the row's family whose ratio grows most with size
   if (row.figure == Figure::Linear) {
-    double widest = 0;
+    double most = 0;
     for (const std::string& f : row.runs) {
-      std::vector<const Measured*> sizes;
+      std::vector<const Measured*> sweep;
       for (const auto& [name, m] : measured_)
-        if (m.family == f && m.complexityN > 0 && m.error.empty()) sizes.push_back(&m);
-      if (sizes.size() < 2) continue;  // a sweep needs two sizes at least
-      auto [low, high] = std::minmax_element(sizes.begin(), sizes.end(), [](auto a, auto b) {
-        return a->counters.at("ratio") < b->counters.at("ratio");
+        if (m.family == f && m.complexityN > 0 && m.error.empty()) sweep.push_back(&m);
+      if (sweep.size() < 2) continue;  // a sweep needs two sizes at least
+      std::sort(sweep.begin(), sweep.end(), [](const Measured* a, const Measured* b) {
+        return a->complexityN < b->complexityN;
       });
-      const double spread = (*high)->counters.at("ratio") / (*low)->counters.at("ratio");
-      if (found.empty() || spread > widest) {
-        widest = spread;
-        found = sizes;
+      if (const double g = ratioGrowth(sweep); found.empty() || g > most) {
+        most = g;
+        found = sweep;
         family = f;
       }
     }
-    std::sort(found.begin(), found.end(),
-              [](const Measured* a, const Measured* b) { return a->complexityN < b->complexityN; });
   } else {
     for (const std::string& name : row.runs)
       if (auto it = measured_.find(name); it != measured_.end()) found.push_back(&it->second);
   }
 
-  std::string measured;
-  std::string target;
-  std::string met;
-  bool ok = true;
-  const auto failed =
-      std::find_if(found.begin(), found.end(), [](const Measured* m) { return !m->error.empty(); });
+  // The worst value of figureOf over the row's runs: the highest, or the lowest.
   auto worst = [&](auto figureOf, bool highIsWorse) {
     double w = figureOf(*found.front());
     for (const Measured* m : found)
@@ -108,6 +118,7 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
   };
   auto ratio = [](const Measured& m) { return m.counters.at("ratio"); };
 
+  std::string target;
   switch (row.figure) {
     case Figure::TimeRatio:
       target = format("at most %.2g x time", row.target);
@@ -122,62 +133,63 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
       target = format("%g", row.target);
       break;
     case Figure::Linear:
-      target = format("linear: time ratio within %.2g x across sizes", row.target);
+      target = format("linear: time ratio grows at most %.2g x with size", row.target);
       break;
   }
 
+  std::string measured;
+  bool ok = true;
+  bool judged = true;
+  const auto failed =
+      std::find_if(found.begin(), found.end(), [](const Measured* m) { return !m->error.empty(); });
   if (found.empty()) {
     measured = "not run";
-    met = "-";
+    judged = false;
   } else if (failed != found.end()) {
     measured = "failed: " + (*failed)->error;
     ok = false;
+  } else if (row.figure == Figure::Linear) {
+    const double growth = ratioGrowth(found);
+    measured = row.runs.size() > 1 ? family + ": time ratio" : "time ratio";
+    for (const Measured* m : found)
+      measured += format(" %.2f", ratio(*m)) + " (" +
+                  elementCount(static_cast<double>(m->complexityN)) + ")";
+    const Fit& fit = fits_[family];
+    measured += format(", grows %.2f x; fit %.3g ", growth, fit.coefficient) + fit.unit +
+                format(" N, RMS %.0f %%", fit.rms * 100);
+    ok = growth <= row.target;
   } else {
+    double v = 0;
     switch (row.figure) {
-      case Figure::TimeRatio: {
-        const double v = worst(ratio, true);
+      case Figure::TimeRatio:
+        v = worst(ratio, true);
         measured = format("%.2f x time", v);
         ok = v <= row.target;
         break;
-      }
-      case Figure::SpeedRatio: {
-        const double v = worst([&](const Measured& m) { return 1.0 / ratio(m); }, false);
+      case Figure::SpeedRatio:
+        v = worst([&](const Measured& m) { return 1.0 / ratio(m); }, false);
         measured = format("%.2f x speed", v);
         ok = v >= row.target;
         break;
-      }
-      case Figure::Microseconds: {
-        const double v = worst([](const Measured& m) { return m.secondsPerIteration * 1e6; }, true);
+      case Figure::Microseconds:
+        v = worst([](const Measured& m) { return m.secondsPerIteration * 1e6; }, true);
         measured = format("%.3f us a call", v);
         ok = row.target <= 0 || v < row.target;
+        judged = row.target > 0;
         break;
-      }
-      case Figure::Allocations: {
-        const double v = worst([](const Measured& m) { return m.counters.at("allocs"); }, true);
+      default:  // Allocations
+        v = worst([](const Measured& m) { return m.counters.at("allocs"); }, true);
         measured = format("%g", v);
         ok = v == row.target;
         break;
-      }
-      case Figure::Linear: {
-        const double high = worst(ratio, true);
-        const double low = worst(ratio, false);
-        const Fit& fit = fits_[family];
-        measured = (row.runs.size() > 1 ? family + ": " : std::string()) +
-                   format("time ratio %.2f to %.2f over ", low, high) +
-                   elementCount(static_cast<double>(found.front()->complexityN)) + " to " +
-                   elementCount(static_cast<double>(found.back()->complexityN)) +
-                   format("; fit %.3g ", fit.coefficient) + fit.unit +
-                   format(" N, RMS %.0f %%", fit.rms * 100);
-        ok = high <= row.target * low;
-        break;
-      }
     }
-    if (row.figure == Figure::Microseconds && row.target <= 0) met = "-";
   }
-  if (met.empty()) met = ok ? "yes" : "NO";
   if (!ok) allMet_ = false;
   out << "| " << row.label << " | " << row.baseline << " | " << measured << " | " << target << " | "
-      << met << " |\n";
+      << (!judged ? "-"
+          : ok    ? "yes"
+                  : "NO")
+      << " |\n";
 }
 
 }  // namespace kelvo::bench

@@ -19,8 +19,8 @@ enum class Figure {
                  // at least the target
   Microseconds,  // time a call; below the target, or for reference only when the target is 0
   Allocations,   // the "allocs" counter; exactly the target
-  Linear,        // a size sweep: the library's time / baseline time may change by at most the
-                 // target's factor between the smallest and the largest size
+  Linear,        // a size sweep: the library's time / baseline time may grow by at most the
+                 // target's factor from any size to a larger one
 };
 
 struct TargetRow {
@@ -43,7 +43,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   // True when no row that ran missed its target.
   bool allMet() const { return allMet_; }
 
- private:
+ public:
   struct Measured {
     std::string family;  // the benchmark function's name
     bool isMedian = false;
@@ -52,6 +52,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::int64_t complexityN = 0;
     std::string error;  // set when the run failed its sanity check
   };
+
+ private:
   struct Fit {
     double coefficient = 0;  // in the family's time unit
     double rms = 0;          // relative
