@@ -8,5 +8,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target ksc_bench
-exec build/release/bench/ksc_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+exec build/release/bench/ksc_bench --benchmark_repetitions=3 --benchmark_min_time=0.2 \
+  --benchmark_report_aggregates_only=true \
   "$@"
