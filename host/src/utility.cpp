@@ -2,6 +2,7 @@
 
 #include "ut/utility.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <unordered_map>
@@ -14,24 +15,28 @@ namespace detail = kelvo::host::detail;
 namespace {
 
 // Sizes of the live blocks, as they were asked for, so tests can check how much a call allocated.
+// Keyed by address value: a block that realloc moved is forgotten by its old address, which is no
+// longer a pointer one may use.
 std::mutex gSizesMutex;
-std::unordered_map<const void*, std::size_t> gSizes;
+std::unordered_map<std::uintptr_t, std::size_t> gSizes;
+
+std::uintptr_t addressOf(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 void track(const void* p, std::size_t size) {
   std::lock_guard lock(gSizesMutex);
-  gSizes[p] = size;
+  gSizes[addressOf(p)] = size;
 }
 
-void untrack(const void* p) {
+void untrack(std::uintptr_t address) {
   std::lock_guard lock(gSizesMutex);
-  gSizes.erase(p);
+  gSizes.erase(address);
 }
 
 }  // namespace
 
 long long kelvo::host::allocationSize(const void* p) {
   std::lock_guard lock(gSizesMutex);
-  const auto it = gSizes.find(p);
+  const auto it = gSizes.find(addressOf(p));
   return it == gSizes.end() ? -1 : static_cast<long long>(it->second);
 }
 
@@ -63,10 +68,11 @@ void* utRealloc(void* p, std::size_t size) {
   if (p == nullptr) return utMalloc(size);
   // A resize is an acquisition of its own: a refused one leaves the old block untouched.
   if (!detail::acquire(Resource::Allocation)) return nullptr;
+  const std::uintptr_t old = addressOf(p);
   void* q = std::realloc(p, size == 0 ? 1 : size);
   detail::release(Resource::Allocation);  // the block is owned once, moved or not
   if (q != nullptr) {
-    untrack(p);
+    untrack(old);
     track(q, size);
   }
   return q;
@@ -74,7 +80,7 @@ void* utRealloc(void* p, std::size_t size) {
 
 void utFree(void* p) {
   if (p == nullptr) return;
-  untrack(p);
+  untrack(addressOf(p));
   std::free(p);
   detail::release(Resource::Allocation);
 }
