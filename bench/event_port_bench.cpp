@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +16,7 @@
 
 #include "alloc_counter.h"
 #include "kelvo_sim_common/event_port.h"
+#include "paired_timing.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using KelvoSimCommon::EventPortMode;
 
 constexpr int kDoubleType = 0;
 constexpr int kInt8Type = 2;
-constexpr std::size_t kSamples = 1 << 14;
+constexpr std::size_t kSamples = std::size_t{1} << 20;
 
 template <class T>
 constexpr int dataTypeOf();
@@ -166,29 +166,21 @@ void BM_EventPortDetection(benchmark::State& st) {
     return;
   }
 
-  using Clock = std::chrono::steady_clock;
-  Clock::duration libraryTime{}, referenceTime{};
   const std::uint64_t allocationsBefore = kelvo::bench::allocationCount();
-  for (auto _ : st) {
-    unsigned int n = 0;
-    const Clock::time_point t0 = Clock::now();
-    for (const T& v : values) n += reference.hasEvent(&v);
-    const Clock::time_point t1 = Clock::now();
-    for (const T& v : values) n += port.eventPortHasEvent(&v);
-    const Clock::time_point t2 = Clock::now();
-    benchmark::DoNotOptimize(n);
-    referenceTime += t1 - t0;
-    libraryTime += t2 - t1;
-    st.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-  }
+  const kelvo::bench::PairedTimes times = kelvo::bench::timePairedOnly(
+      st, kSamples,
+      [&] {
+        unsigned int n = 0;
+        for (const T& v : values) n += reference.hasEvent(&v);
+        benchmark::DoNotOptimize(n);
+      },
+      [&] {
+        unsigned int n = 0;
+        for (const T& v : values) n += port.eventPortHasEvent(&v);
+        benchmark::DoNotOptimize(n);
+      });
   const std::uint64_t allocations = kelvo::bench::allocationCount() - allocationsBefore;
-
-  const double samples = static_cast<double>(st.iterations()) * kSamples;
-  st.SetItemsProcessed(static_cast<std::int64_t>(samples));
-  st.counters["lib_ns"] = std::chrono::duration<double, std::nano>(libraryTime).count() / samples;
-  st.counters["ref_ns"] = std::chrono::duration<double, std::nano>(referenceTime).count() / samples;
-  st.counters["ratio"] =
-      static_cast<double>(libraryTime.count()) / static_cast<double>(referenceTime.count());
+  kelvo::bench::reportPaired(st, kSamples, times);
   st.counters["allocs"] = static_cast<double>(allocations);
   if (allocations != 0) st.SkipWithError("heap allocations during detection");
 }

@@ -1,99 +1,111 @@
-// Data exchange throughput against memcpy-shaped baselines run alternately in the same timed loop:
+// Data exchange throughput against memcpy-shaped baselines run alternately in the same timed loop
+// (paired_timing.h), each element size its own family swept over the bulk sizes:
 //
 // - interleaving real and imaginary parts (and real parts with one imaginary element) against a
-//   memcpy of the same number of output bytes, which moves the same bytes in and out;
+//   memcpy of the same number of output bytes. The real and imaginary parts are the two halves of
+//   the memcpy's source, and both write the same output buffer, so both touch the same memory;
 // - CreateNewDataPtrFromOstArray with equal source and destination types against malloc, memcpy
 //   and free of the same bytes.
-//
-// The counter "ratio" is the baseline's time over the library's, so it reads as the library's
-// throughput as a fraction of the baseline's (1.0: as fast).
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/exchange.h"
 #include "kelvo_sim_common/services.h"
+#include "paired_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void report(benchmark::State& st, Clock::duration library, Clock::duration baseline,
-            double bytesPerIteration) {
-  st.SetBytesProcessed(static_cast<std::int64_t>(bytesPerIteration * st.iterations()));
-  st.counters["ratio"] =
-      static_cast<double>(baseline.count()) / static_cast<double>(library.count());
-  st.counters["lib_GBps"] =
-      bytesPerIteration * st.iterations() / std::chrono::duration<double>(library).count() / 1e9;
-  st.counters["base_GBps"] =
-      bytesPerIteration * st.iterations() / std::chrono::duration<double>(baseline).count() / 1e9;
-}
-
-// Arguments: element size in bytes, output bytes.
-template <bool kOneImaginary>
-void BM_Interleave(benchmark::State& st) {
-  const auto n = static_cast<std::size_t>(st.range(0));
-  const auto outBytes = static_cast<std::size_t>(st.range(1));
-  const std::size_t count = outBytes / (2 * n);
-  std::vector<unsigned char> re(count * n), im(count * n), out(2 * count * n), copy(2 * count * n);
-  for (std::size_t i = 0; i < re.size(); ++i) {
-    re[i] = static_cast<unsigned char>(i * 13 + 1);
-    im[i] = static_cast<unsigned char>(i * 7 + 5);
+// Page-aligned bytes, so that a memcpy between two such buffers finds source and destination at
+// the same offset within a page. On some processors memcpy's string-move path runs many times
+// slower when the destination sits a few bytes past the source modulo the page size, which would
+// turn the baseline, not the library, into what is measured.
+class PageBytes {
+ public:
+  explicit PageBytes(std::size_t size)
+      : size_(size),
+        bytes_(static_cast<unsigned char*>(std::aligned_alloc(kPage, (size / kPage + 1) * kPage))) {
+    if (bytes_ == nullptr) throw std::bad_alloc();
   }
+  ~PageBytes() { std::free(bytes_); }
+  PageBytes(const PageBytes&) = delete;
+  PageBytes& operator=(const PageBytes&) = delete;
+
+  unsigned char* data() const { return bytes_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  static constexpr std::size_t kPage = 4096;
+  std::size_t size_;
+  unsigned char* bytes_;
+};
+
+template <bool kOneImaginary, std::size_t kSize>
+void interleave(benchmark::State& st) {
+  const auto count = static_cast<std::size_t>(st.range(0));
+  const std::size_t partBytes = count * kSize;
+  // Real parts, then imaginary parts: the memcpy's source.
+  const PageBytes parts(2 * partBytes), out(2 * partBytes);
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    parts.data()[i] = static_cast<unsigned char>(i * 13 + 1);
+  const unsigned char* re = parts.data();
+  const unsigned char* im = parts.data() + partBytes;
   auto run = [&] {
     if (kOneImaginary)
-      KelvoSimCommon::interleaveRealDataWithImagElement(re.data(), im.data(), out.data(), count, n);
+      KelvoSimCommon::interleaveRealDataWithImagElement(re, im, out.data(), count, kSize);
     else
-      KelvoSimCommon::interleaveComplexData(re.data(), im.data(), out.data(), count, n);
+      KelvoSimCommon::interleaveComplexData(re, im, out.data(), count, kSize);
   };
 
   // Sanity: the output is the interleaving, element by element.
   run();
   for (std::size_t i = 0; i < count; ++i) {
-    const unsigned char* imaginary = kOneImaginary ? im.data() : im.data() + i * n;
-    if (std::memcmp(out.data() + 2 * i * n, re.data() + i * n, n) != 0 ||
-        std::memcmp(out.data() + (2 * i + 1) * n, imaginary, n) != 0) {
+    const unsigned char* imaginary = kOneImaginary ? im : im + i * kSize;
+    if (std::memcmp(out.data() + 2 * i * kSize, re + i * kSize, kSize) != 0 ||
+        std::memcmp(out.data() + (2 * i + 1) * kSize, imaginary, kSize) != 0) {
       st.SkipWithError("the interleaved output is wrong");
       return;
     }
   }
 
-  Clock::duration library{}, baseline{};
-  for (auto _ : st) {
-    const Clock::time_point t0 = Clock::now();
-    std::memcpy(copy.data(), out.data(), copy.size());
-    benchmark::ClobberMemory();
-    const Clock::time_point t1 = Clock::now();
-    run();
-    benchmark::ClobberMemory();
-    const Clock::time_point t2 = Clock::now();
-    baseline += t1 - t0;
-    library += t2 - t1;
-    st.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-  }
-  report(st, library, baseline, static_cast<double>(out.size()));
+  kelvo::bench::timePaired(
+      st, count, [&] { std::memcpy(out.data(), parts.data(), out.size()); }, run);
+  st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(out.size()));
 }
 
-void interleaveArgs(benchmark::internal::Benchmark* b) {
-  for (int n : {1, 2, 4, 8, 16}) {
-    for (int bytes : {64 << 10, 256 << 10, 16 << 20}) b->Args({n, bytes});
-  }
+template <std::size_t kSize>
+void BM_InterleaveComplex(benchmark::State& st) {
+  interleave<false, kSize>(st);
 }
 
-BENCHMARK_TEMPLATE(BM_Interleave, false)->Apply(interleaveArgs)->UseManualTime();
-BENCHMARK_TEMPLATE(BM_Interleave, true)->Apply(interleaveArgs)->UseManualTime();
+template <std::size_t kSize>
+void BM_InterleaveRealWithImag(benchmark::State& st) {
+  interleave<true, kSize>(st);
+}
 
-// Argument: bytes of double data in the host array.
-void BM_CreateNewDataPtrSameType(benchmark::State& st) {
-  const auto bytes = static_cast<std::size_t>(st.range(0));
-  const std::size_t count = bytes / sizeof(double);
+BENCHMARK_TEMPLATE(BM_InterleaveComplex, 1)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveComplex, 2)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveComplex, 4)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveComplex, 8)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveComplex, 16)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveRealWithImag, 1)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveRealWithImag, 2)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveRealWithImag, 4)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveRealWithImag, 8)->Apply(kelvo::bench::bulkSizes);
+BENCHMARK_TEMPLATE(BM_InterleaveRealWithImag, 16)->Apply(kelvo::bench::bulkSizes);
+
+// Argument: number of doubles in the host array.
+void BM_CreateFromArraySameType(benchmark::State& st) {
+  const auto count = static_cast<std::size_t>(st.range(0));
+  const std::size_t bytes = count * sizeof(double);
   std::vector<double> values(count);
   for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<double>(i) * 0.5;
   kelvo::host::Block block;
@@ -111,29 +123,21 @@ void BM_CreateNewDataPtrSameType(benchmark::State& st) {
     }
   }
 
-  Clock::duration library{}, baseline{};
-  for (auto _ : st) {
-    const Clock::time_point t0 = Clock::now();
-    void* q = std::malloc(bytes);
-    std::memcpy(q, source, bytes);
-    benchmark::DoNotOptimize(q);
-    std::free(q);
-    const Clock::time_point t1 = Clock::now();
-    void* p = KelvoSimCommon::CreateNewDataPtrFromOstArray(block, array.get(), "p", 0);
-    benchmark::DoNotOptimize(p);
-    KelvoSimCommon::brFree(p);
-    const Clock::time_point t2 = Clock::now();
-    baseline += t1 - t0;
-    library += t2 - t1;
-    st.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-  }
-  report(st, library, baseline, static_cast<double>(bytes));
+  kelvo::bench::timePaired(
+      st, count,
+      [&] {
+        void* q = std::malloc(bytes);
+        std::memcpy(q, source, bytes);
+        benchmark::DoNotOptimize(q);
+        std::free(q);
+      },
+      [&] {
+        void* p = KelvoSimCommon::CreateNewDataPtrFromOstArray(block, array.get(), "p", 0);
+        benchmark::DoNotOptimize(p);
+        KelvoSimCommon::brFree(p);
+      });
+  st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(bytes));
 }
-
-BENCHMARK(BM_CreateNewDataPtrSameType)
-    ->Arg(4 << 10)
-    ->Arg(256 << 10)
-    ->Arg(16 << 20)
-    ->UseManualTime();
+BENCHMARK(BM_CreateFromArraySameType)->Apply(kelvo::bench::bulkSizes);
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The benchmark executable's entry: runs the registered cases as usual (every Google Benchmark flag
+// works), then prints the table of targets. Exits with 1 when a target that ran is missed.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "summary.h"
+
+namespace {
+
+using kelvo::bench::Figure;
+using kelvo::bench::TargetRow;
+
+constexpr const char* kMillion = "/1048576/manual_time";
+
+// Run names of one case at 1M elements, for each element size in `sizes`.
+std::vector<std::string> atMillion(const std::string& function, const std::vector<int>& sizes) {
+  std::vector<std::string> names;
+  for (int size : sizes) names.push_back(function + "<" + std::to_string(size) + ">" + kMillion);
+  return names;
+}
+
+std::vector<std::string> families(const std::string& function, const std::vector<int>& sizes) {
+  std::vector<std::string> names;
+  for (int size : sizes) names.push_back(function + "<" + std::to_string(size) + ">");
+  return names;
+}
+
+std::vector<std::string> eventPortModes(const std::string& type) {
+  std::vector<std::string> names;
+  for (int mode = 1; mode <= 4; ++mode)
+    names.push_back("BM_EventPortDetection<" + type + ">/" + std::to_string(mode) + "/manual_time");
+  return names;
+}
+
+std::vector<TargetRow> targets() {
+  const std::vector<int> wide = {4, 8, 16};
+  const std::vector<int> narrow = {1, 2};
+  const std::vector<int> all = {1, 2, 4, 8, 16};
+  const std::string memcpyBytes = "memcpy of the same output bytes";
+  std::vector<std::string> allEventPorts = eventPortModes("double");
+  for (const std::string& n : eventPortModes("std::int8_t")) allEventPorts.push_back(n);
+
+  std::vector<TargetRow> rows = {
+      {"EventPort detection, double, 1M samples, mixed edges (worst of 4 modes)",
+       "plain switch detector", Figure::TimeRatio, 1.5, eventPortModes("double")},
+      {"EventPort detection, int8, 1M samples, mixed edges (worst of 4 modes)",
+       "plain switch detector", Figure::TimeRatio, 1.5, eventPortModes("std::int8_t")},
+      {"EventPort heap allocations during detection", "-", Figure::Allocations, 0, allEventPorts},
+      {"interleaveComplexData, element sizes 4, 8, 16, 1M elements (worst)", memcpyBytes,
+       Figure::SpeedRatio, 0.7, atMillion("BM_InterleaveComplex", wide)},
+      {"interleaveComplexData, element sizes 1, 2, 1M elements (worst)", memcpyBytes,
+       Figure::SpeedRatio, 0.4, atMillion("BM_InterleaveComplex", narrow)},
+      {"interleaveRealDataWithImagElement, element sizes 4, 8, 16, 1M elements (worst)",
+       memcpyBytes, Figure::SpeedRatio, 0.7, atMillion("BM_InterleaveRealWithImag", wide)},
+      {"interleaveRealDataWithImagElement, element sizes 1, 2, 1M elements (worst)", memcpyBytes,
+       Figure::SpeedRatio, 0.4, atMillion("BM_InterleaveRealWithImag", narrow)},
+      {"CreateNewDataPtrFromOstArray, double to double, 1M elements",
+       "malloc + memcpy + free",
+       Figure::SpeedRatio,
+       0.9,
+       {std::string("BM_CreateFromArraySameType") + kMillion}},
+      {"dspGetOstArrayDoubleValueWithMaxAbsVal, 1M doubles",
+       "plain largest-magnitude loop",
+       Figure::SpeedRatio,
+       0.5,
+       {std::string("BM_MaxAbsValue") + kMillion}},
+      {"checker value check PARAM_VALUE_RANGE, all elements, 1M doubles",
+       "plain range loop",
+       Figure::TimeRatio,
+       3.0,
+       {std::string("BM_RangeCheck") + kMillion}},
+      {"dspParamCheckerID::check, scalar, silent",
+       "-",
+       Figure::Microseconds,
+       2.0,
+       {"BM_CheckerSilentScalar"}},
+      {"dspParamCheckerID::check, scalar, report path raising settingWrong2",
+       "-",
+       Figure::Microseconds,
+       0,
+       {"BM_CheckerReportScalar"}},
+  };
+  const std::vector<TargetRow> sweeps = {
+      {"interleaveComplexData, sizes 1 to 16, 1K to 16M elements", "memcpy", Figure::Linear, 2.0,
+       families("BM_InterleaveComplex", all)},
+      {"interleaveRealDataWithImagElement, sizes 1 to 16, 1K to 16M elements", "memcpy",
+       Figure::Linear, 2.0, families("BM_InterleaveRealWithImag", all)},
+      {"CreateNewDataPtrFromOstArray, 1K to 16M doubles",
+       "malloc + memcpy + free",
+       Figure::Linear,
+       2.0,
+       {"BM_CreateFromArraySameType"}},
+      {"dspGetOstArrayDoubleValueWithMaxAbsVal, 1K to 16M doubles",
+       "plain loop",
+       Figure::Linear,
+       2.0,
+       {"BM_MaxAbsValue"}},
+      {"checker range check, 1K to 16M doubles",
+       "plain loop",
+       Figure::Linear,
+       2.0,
+       {"BM_RangeCheck"}},
+  };
+  rows.insert(rows.end(), sweeps.begin(), sweeps.end());
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  kelvo::bench::SummaryReporter reporter(targets());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return reporter.allMet() ? 0 : 1;
+}

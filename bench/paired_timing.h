@@ -1,0 +1,97 @@
+// Timing a library call beside its baseline in one benchmark: each iteration runs the baseline,
+// then the library, on the same data, and times both stretches. Machines here are noisy from one
+// second to the next, so only the ratio of the two, measured side by side, is worth reporting.
+//
+// Counters every paired case reports (the summary table reads them):
+//   lib_ns, ref_ns  nanoseconds an element (or sample) for the library and the baseline
+//   ratio           library time / baseline time
+// The benchmark's own time is the library's time for one call, so Google Benchmark's complexity
+// report describes the library.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+namespace kelvo::bench {
+
+// Element counts of the size sweep of the bulk cases: 1K, 64K, 1M and 16M.
+inline void bulkSizes(benchmark::internal::Benchmark* b) {
+  for (std::int64_t n :
+       {std::int64_t{1} << 10, std::int64_t{1} << 16, std::int64_t{1} << 20, std::int64_t{1} << 24})
+    b->Arg(n);
+  b->UseManualTime()->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+}
+
+// What one paired case measured: total library and baseline time over `elements` elements.
+struct PairedTimes {
+  std::chrono::steady_clock::duration library{};
+  std::chrono::steady_clock::duration baseline{};
+  double elements = 0;
+};
+
+// Sets the counters of a paired case (above) and its complexity N.
+inline void reportPaired(benchmark::State& st, std::size_t elementsPerCall, const PairedTimes& t) {
+  using Nanoseconds = std::chrono::duration<double, std::nano>;
+  st.SetComplexityN(static_cast<std::int64_t>(elementsPerCall));
+  st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(elementsPerCall));
+  st.counters["lib_ns"] = Nanoseconds(t.library).count() / t.elements;
+  st.counters["ref_ns"] = Nanoseconds(t.baseline).count() / t.elements;
+  st.counters["ratio"] =
+      static_cast<double>(t.library.count()) / static_cast<double>(t.baseline.count());
+}
+
+// Runs the timed loop and returns what it measured, allocating nothing. `baseline()` and
+// `library()` each process `elements` elements once. Calls are timed in stretches of about a
+// million elements (a small call repeated), so that the clock's own cost stays out of the figures:
+// a stretch runs the baseline `reps` times, then the library `reps` times, and the next `reps`
+// benchmark iterations are each given the library's time for one call of that stretch. So an
+// iteration stands for one library call, and the complexity report sees the cost of one call.
+template <class Baseline, class Library>
+PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&& baseline,
+                           Library&& library) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::size_t kStretchElements = std::size_t{1} << 20;
+  const std::size_t reps =
+      std::max<std::size_t>(1, kStretchElements / std::max<std::size_t>(1, elements));
+  PairedTimes t;
+  std::size_t calls = 0;
+  std::size_t left = 0;
+  double secondsPerCall = 0;
+  for (auto _ : st) {
+    if (left == 0) {
+      const Clock::time_point t0 = Clock::now();
+      for (std::size_t r = 0; r < reps; ++r) {
+        baseline();
+        benchmark::ClobberMemory();
+      }
+      const Clock::time_point t1 = Clock::now();
+      for (std::size_t r = 0; r < reps; ++r) {
+        library();
+        benchmark::ClobberMemory();
+      }
+      const Clock::time_point t2 = Clock::now();
+      t.baseline += t1 - t0;
+      t.library += t2 - t1;
+      calls += reps;
+      left = reps;
+      secondsPerCall = std::chrono::duration<double>(t2 - t1).count() / static_cast<double>(reps);
+    }
+    --left;
+    st.SetIterationTime(secondsPerCall);
+  }
+  t.elements = static_cast<double>(calls) * static_cast<double>(elements);
+  return t;
+}
+
+// timePairedOnly, then its counters.
+template <class Baseline, class Library>
+void timePaired(benchmark::State& st, std::size_t elements, Baseline&& baseline,
+                Library&& library) {
+  reportPaired(st, elements, timePairedOnly(st, elements, baseline, library));
+}
+
+}  // namespace kelvo::bench
