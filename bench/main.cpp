@@ -15,21 +15,30 @@ using kelvo::bench::TargetRow;
 
 constexpr const char* kMillion = "/1048576/manual_time";
 
-// Run names of one case at 1M elements, for each element size in `sizes`.
-std::vector<std::string> atMillion(const std::string& function, const std::vector<int>& sizes) {
+// Names of one case's families, one for each element size in `sizes`, each followed by `suffix`.
+std::vector<std::string> families(const std::string& function, const std::vector<int>& sizes,
+                                  const std::string& suffix = "") {
   std::vector<std::string> names;
-  for (int size : sizes) names.push_back(function + "<" + std::to_string(size) + ">" + kMillion);
+  names.reserve(sizes.size());
+  for (int size : sizes) {
+    std::string name = function;
+    name += '<';
+    name += std::to_string(size);
+    name += '>';
+    name += suffix;
+    names.push_back(std::move(name));
+  }
   return names;
 }
 
-std::vector<std::string> families(const std::string& function, const std::vector<int>& sizes) {
-  std::vector<std::string> names;
-  for (int size : sizes) names.push_back(function + "<" + std::to_string(size) + ">");
-  return names;
+// Run names of one case at 1M elements, for each element size in `sizes`.
+std::vector<std::string> atMillion(const std::string& function, const std::vector<int>& sizes) {
+  return families(function, sizes, kMillion);
 }
 
 std::vector<std::string> eventPortModes(const std::string& type) {
   std::vector<std::string> names;
+  names.reserve(4);
   for (int mode = 1; mode <= 4; ++mode)
     names.push_back("BM_EventPortDetection<" + type + ">/" + std::to_string(mode) + "/manual_time");
   return names;
