@@ -12,10 +12,10 @@ echo "--- clang-format"
 git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h' |
   xargs -0 clang-format --dry-run --Werror
 
-for spec in "$@"; do
-  build=${spec%%=*}
+for entry in "$@"; do
+  build=${entry%%=*}
   filter=()
-  [[ $spec == *=* ]] && filter=("${spec#*=}")
+  [[ $entry == *=* ]] && filter=("${entry#*=}")
   echo "--- clang-tidy over ${build} ${filter[*]:-}"
   log=$(mktemp)
   if ! run-clang-tidy -p "${build}" -j "$(nproc)" -quiet "${filter[@]}" >"${log}" 2>&1; then
