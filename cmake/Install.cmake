@@ -1,6 +1,7 @@
 # Installation: the library, the stand-in host and its test kit, the host's code-generation module,
 # headers, a CMake package (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and
-# kelvo::host) and a pkg-config file.
+# kelvo::host, and kelvo::host_gtest with kelvo::host_gtest_main where GoogleTest is found) and a
+# pkg-config file.
 include(CMakePackageConfigHelpers)
 
 set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
@@ -25,6 +26,17 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/ DESTINATION ${CMAKE_INSTAL
 
 install(EXPORT kelvo_sim_common_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAKE_DIR}
   FILE kelvo_sim_common_targets.cmake)
+
+# The GoogleTest kit, when it was built: its own export set, which the package loads only where
+# GoogleTest is found (the component "gtest").
+if(TARGET kelvo_host_gtest)
+  install(TARGETS kelvo_host_gtest kelvo_host_gtest_main EXPORT kelvo_sim_common_gtest_targets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/host/gtest/include/kelvo_host/gtest.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api/kelvo_host)
+  install(EXPORT kelvo_sim_common_gtest_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAKE_DIR}
+    FILE kelvo_sim_common_gtest_targets.cmake)
+endif()
 
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_commonConfig.cmake.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake INSTALL_DESTINATION ${KSC_CMAKE_DIR})

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "brsv_services.h"
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/message_list.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/event_port.h"
 
 namespace KelvoSimCommon {

@@ -13,10 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "failure_sweep.h"
 #include "host_session.h"
-#include "host_test.h"
 #include "kelvo_host/build_info.h"
+#include "kelvo_host/gtest.h"
 
 namespace scaled_fir {
 namespace {

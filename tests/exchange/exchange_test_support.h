@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/services.h"
 
 namespace kelvo::test {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "exchange_test_support.h"
-#include "failure_sweep.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/exchange.h"
 #include "sysobj/runtime_params.h"
 

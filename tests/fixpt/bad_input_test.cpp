@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host_test.h"
 #include "kelvo_host/fixpt_core.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/fixpt.h"
 #include "registered_type.h"
 

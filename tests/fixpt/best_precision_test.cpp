@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/fixpt.h"
 
 namespace KelvoSimCommon {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/fixpt.h"
 
 namespace KelvoSimCommon {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "build_info_support.h"
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/build_info.h"
 
 namespace KelvoSimCommon {

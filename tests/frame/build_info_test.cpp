@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "build_info_support.h"
-#include "failure_sweep.h"
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 
 namespace KelvoSimCommon {
 namespace {

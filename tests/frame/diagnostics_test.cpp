@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../../src/frame/message_exception.h"
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 
 namespace KelvoSimCommon {
 namespace {

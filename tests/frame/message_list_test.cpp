@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/message_list.h"
 
 namespace {

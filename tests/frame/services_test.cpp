@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 
 namespace KelvoSimCommon {
 namespace {

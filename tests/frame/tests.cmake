@@ -14,7 +14,8 @@ add_executable(ksc_build_info_tests
   ${CMAKE_CURRENT_LIST_DIR}/build_info_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/build_info_race_test.cpp
 )
-target_link_libraries(ksc_build_info_tests PRIVATE kelvo::sim_common ksc_test_support
+target_link_libraries(ksc_build_info_tests PRIVATE kelvo::sim_common kelvo::host_gtest
+                                                   kelvo::host_gtest_main
                                                    ksc_build_flags)
 add_dependencies(ksc_build_info_tests systemobject_codegen)
 gtest_discover_tests(ksc_build_info_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fxp/fxp_array.h"
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "sysobj/conversion.h"
 #include "sysobj/data_types.h"
 #include "sysobj/runtime_params.h"

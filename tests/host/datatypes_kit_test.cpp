@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "sysobj/data_types.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "fxp/fxp_names.h"
 #include "fxp/fxp_sum.h"
-#include "host_test.h"
 #include "kelvo_host/fixpt_core.h"
+#include "kelvo_host/gtest.h"
 #include "sysobj/prod_hardware.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "ut/utility.h"
 
 namespace {

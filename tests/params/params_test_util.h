@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "resource_core/base_msg_id.h"
 
 namespace kelvo::test {

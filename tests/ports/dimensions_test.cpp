@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/ports.h"
 
 namespace KelvoSimCommon {

@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "failure_sweep.h"
 #include "kelvo_host/datatypes.h"
+#include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/exchange.h"
 #include "kelvo_sim_common/fixpt.h"

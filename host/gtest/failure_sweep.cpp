@@ -1,4 +1,6 @@
-#include "failure_sweep.h"
+// The allocation-failure sweep of the GoogleTest kit.
+
+#include "kelvo_host/gtest.h"
 
 #include <new>
 #include <string>

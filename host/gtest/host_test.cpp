@@ -1,0 +1,72 @@
+// The fixture, the diagnostic description and the leak listener of the GoogleTest kit.
+
+#include <string>
+
+#include "kelvo_host/gtest.h"
+
+namespace kelvo::test {
+namespace {
+
+kelvo::host::Outstanding since(const kelvo::host::Outstanding& before) {
+  const kelvo::host::Outstanding now = kelvo::host::outstanding();
+  kelvo::host::Outstanding d;
+  d.allocations = now.allocations - before.allocations;
+  d.arrays = now.arrays - before.arrays;
+  d.texts = now.texts - before.texts;
+  d.diagnostics = now.diagnostics - before.diagnostics;
+  return d;
+}
+
+// Set when a HostTest fixture found the running test's leak, so the listener does not report it
+// a second time.
+bool gFixtureReportedLeak = false;
+
+}  // namespace
+
+HostTest::HostTest() {
+  kelvo::host::resetHost();
+  before_ = kelvo::host::outstanding();
+}
+
+HostTest::~HostTest() {
+  const kelvo::host::Outstanding d = since(before_);
+  if (d.none()) return;
+  gFixtureReportedLeak = true;
+  ADD_FAILURE() << "host objects outstanding after the test: " << d.describe();
+}
+
+std::string describe(const Raised& r) {
+  std::string s = r.catalog() + ":" + r.key() + "(";
+  for (std::size_t i = 0; i < r.msg.arguments().size(); ++i) {
+    if (i) s += ", ";
+    s += kelvo::host::argumentText(r.msg.arguments()[i]);
+  }
+  return s + ") \"" + r.text + "\" [" + r.identifier + "]";
+}
+
+void LeakListener::OnTestStart(const ::testing::TestInfo&) {
+  kelvo::host::resetHost();
+  gFixtureReportedLeak = false;
+  before_ = kelvo::host::outstanding();
+}
+
+// Runs before the result printer's OnTestEnd (listeners end in reverse order), so the failure
+// added here is part of the test's result and shows as the test failing.
+void LeakListener::OnTestEnd(const ::testing::TestInfo& info) {
+  const kelvo::host::Outstanding d = since(before_);
+  if (d.none()) return;
+  anyLeak_ = true;
+  if (gFixtureReportedLeak) return;
+  ADD_FAILURE() << info.test_suite_name() << '.' << info.name()
+                << " left host objects outstanding: " << d.describe();
+}
+
+int runAllTests(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  auto* listener = new LeakListener;  // the listener list owns it
+  ::testing::UnitTest::GetInstance()->listeners().Append(listener);
+  const int rc = RUN_ALL_TESTS();
+  return rc != 0 ? rc : (listener->anyLeak() ? 1 : 0);
+}
+
+}  // namespace kelvo::test

@@ -1,0 +1,57 @@
+// Tests of a block of this project's own, on the installed kit's GoogleTest helpers: a moving
+// average whose dialog parameter 0 is the window length, a whole number from 1 to 64, and whose
+// history lives in host memory.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/kelvo_sim_common.h"
+
+namespace {
+
+namespace ksc = KelvoSimCommon;
+
+resource_core::BaseMsgID windowPrompt() { return {"exampleblocks:dialog", "frameSize"}; }
+
+void checkParameters(ksc::BlockAdaptor* S) {
+  ksc::dspGetWordLengthChecker(ksc::dspGetProdPrefix(S), 1, 64)
+      .check(S, 0, windowPrompt(), ksc::PARAM_ERROR_REPORT, ksc::PARAM_CONDITION_ALWAYS);
+}
+
+// The history of a window of `length` samples, in host memory.
+class History {
+ public:
+  History(ksc::BlockAdaptor* S, unsigned long long length)
+      : samples_(static_cast<double*>(ksc::brMalloc(S, length * sizeof(double)))) {}
+
+ private:
+  struct Free {
+    void operator()(double* p) const { ksc::brFree(p); }
+  };
+  std::unique_ptr<double, Free> samples_;
+};
+
+class MovingAverageTest : public kelvo::test::HostTest {
+ protected:
+  MovingAverageTest() { block.param(kelvo::host::makeDouble({8})); }
+  kelvo::host::Block block{"MovingAverage", "model/Moving Average"};
+};
+
+TEST_F(MovingAverageTest, FractionalWindowRaisesBothProblems) {
+  block.setParam(0, kelvo::host::makeDouble({0.5}));
+  kelvo::host::MethodScope running("checkParameters");
+  EXPECT_RAISES(checkParameters(block), "settingWrong2", "Samples per frame", u"integer-valued",
+                u"within the range [1.000000, 64.000000]");
+  const kelvo::host::Raised r = kelvo::test::raisedBy([&] { checkParameters(block); });
+  EXPECT_EQ(r.identifier, "MovingAverage/checkParameters") << kelvo::test::describe(r);
+}
+
+TEST_F(MovingAverageTest, RefusedHistoryMemoryRaisesAndLeaksNothing) {
+  EXPECT_GT(kelvo::test::sweepAcquisitionFailures([&] { History history(block, 64); },
+                                                  kelvo::test::expectOutOfMemory()),
+            0);
+}
+
+}  // namespace
