@@ -17,24 +17,6 @@ std::string textOf(const ostArray_tag* a) {
   return text == nullptr ? std::string() : std::string(text.get());
 }
 
-std::vector<std::string> textsOf(const ostArray_tag* cell) {
-  std::vector<std::string> texts;
-  for (std::size_t i = 0; i < api::ostGetNumberOfElements(cell); ++i)
-    texts.push_back(textOf(api::ostGetCell(cell, i)));
-  return texts;
-}
-
-kelvo::host::ArrayPtr cellOf(const std::vector<std::string>& texts) {
-  const std::size_t n = texts.size();
-  kelvo::host::ArrayPtr cell(api::ostCreateCellArray(1, &n));
-  for (std::size_t i = 0; i < n; ++i) {
-    kelvo::host::ArrayPtr text(api::ostCreateString(texts[i].c_str()));
-    api::ostSetCell(cell.get(), i, text.get());
-    static_cast<void>(text.release());  // the cell owns it now
-  }
-  return cell;
-}
-
 std::string number(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
@@ -45,28 +27,16 @@ std::string number(double v) {
 
 }  // namespace
 
-void installBuildInfoFunction() {
-  kelvo::host::registerOstrelFunction(
-      "dspModifyBuildInfo", [](int nlhs, ostArray* plhs, int nrhs, ostArray* prhs) {
-        if (nlhs != 5 || nrhs != 7) return 1;
-        // Every result is built before any slot is filled, so running out of memory on the way
-        // leaves nothing behind.
-        std::vector<kelvo::host::ArrayPtr> results;
-        for (int i = 3; i < 7; ++i) results.push_back(cellOf(textsOf(prhs[i])));
-        results.push_back(cellOf({textOf(prhs[0]), textOf(prhs[1]), textOf(prhs[2])}));
-        for (int i = 0; i < 5; ++i) plhs[i] = results[static_cast<std::size_t>(i)].release();
-        return 0;
-      });
-}
-
-void propagateForward(kelvo::host::Block& block) {
-  kelvo::host::BlockState& state = block.state();
-  const kelvo::host::Port& signal = state.inputs.at(kSignalInput);
-  kelvo::host::Port& output = state.outputs.at(kFilteredOutput);
-  if (output.width == -1 && signal.width != -1) output.shape(signal.dims);
-  if (output.frame == -1) output.frames(signal.frame);
-  output.ts(signal.sampleTime);
-  state.sampleTimes = {signal.sampleTime};
+kelvo::host::BlockMethods setUpMethods(bool withRuntimeParameters) {
+  return {.checkParameters = checkParameters,
+          .setup = setup,
+          .setPortDataTypes = setPortDataTypes,
+          .setPortDimensions = setPortDimensions,
+          .setPortComplexity = setPortComplexity,
+          .setPortSampleTimes = setPortSampleTimes,
+          .createRuntimeParameters =
+              withRuntimeParameters ? kelvo::host::BlockMethods::Method(createRuntimeParameters)
+                                    : nullptr};
 }
 
 std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id) {

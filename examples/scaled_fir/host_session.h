@@ -1,6 +1,6 @@
-// What the stand-in host does around the Scaled FIR block's methods, for the example program and
-// the block's tests: the host function that computes the block's build information, the host's own
-// propagation steps, and names and pictures of port attributes and dialog values.
+// What the example program and the block's tests show of the Scaled FIR block in the stand-in host:
+// the block's methods in the host's set-up phases, and names and pictures of port attributes,
+// run-time parameters and dialog values.
 #pragma once
 
 #include <string>
@@ -11,16 +11,14 @@
 
 namespace scaled_fir::session {
 
-// Registers the host function "dspModifyBuildInfo" (until unregistered or resetHost): it answers
-// the four lists it receives as the first four results and the three texts as the fifth.
-void installBuildInfoFunction();
+// The block's set-up methods for kelvo::host::runSetUpPhases (createRuntimeParameters included
+// when `withRuntimeParameters`).
+kelvo::host::BlockMethods setUpMethods(bool withRuntimeParameters = false);
+
+// What the five lists of build information hold, as the host's pass-through "dspModifyBuildInfo"
+// (kelvo::host::passThroughBuildInfo) hands them to the code-generation module.
 inline constexpr const char* kBuildInfoLists[5] = {
     "source files", "include directories", "preprocessor definitions", "link libraries", "block"};
-
-// The host's forward propagation: a dynamically sized output takes the size of input 0, an output
-// with an inherited frame setting takes input 0's, and the output and the block take input 0's
-// sample time.
-void propagateForward(kelvo::host::Block& block);
 
 // "double", "boolean", "not yet set", "sfix16_En14" (signed fixed point, 16 bits, 14 fraction
 // bits; a scaled double is "sflt"), ... for a data type identifier, from the library's attributes.

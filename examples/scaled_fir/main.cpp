@@ -147,17 +147,20 @@ void printModel(Block& b, Block* base) {
   printPorts("ports as resolved", b);
 }
 
+void printRaised(const std::string& method, const kelvo::host::Raised& raised) {
+  std::printf("  %s raised a diagnostic\n", method.c_str());
+  printWrapped("    reported by  ", raised.identifier);
+  printWrapped("    message      ", raised.catalog() + ":" + raised.key());
+  printWrapped("    text         ", raised.text);
+}
+
 // Runs one method of the block the way the host does: under its name, so that a diagnostic it
 // raises is attributed to "class/method". Prints the diagnostic and answers false if one came.
 bool runMethod(const char* name, const std::function<void()>& method) {
   kelvo::host::MethodScope running(name);
   const auto raised = kelvo::host::captureRaised(method);
-  if (!raised) return true;
-  std::printf("  %s raised a diagnostic\n", name);
-  printWrapped("    reported by  ", raised->identifier);
-  printWrapped("    message      ", raised->catalog() + ":" + raised->key());
-  printWrapped("    text         ", raised->text);
-  return false;
+  if (raised) printRaised(name, *raised);
+  return !raised;
 }
 
 const char* yesNo(unsigned char v) { return v ? "yes" : "no"; }
@@ -302,20 +305,15 @@ void simulate(Block& b, const Configuration& config) {
 
 // --- the host's phases ---------------------------------------------------------------------------
 
-// The set-up phases in the host's order; false when one raised a diagnostic.
+// The set-up phases in the host's order, with its forward propagation; false when one stopped.
 bool setUp(Block& b) {
-  b.state().checkParameters = scaled_fir::checkParameters;  // the block's parameter-check method
-  bool registered = false;
-  if (!runMethod("setup", [&] { registered = scaled_fir::setup(b); })) return false;
-  if (!registered) {
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(b, session::setUpMethods());
+  if (r.passed()) return true;
+  if (r.raised)
+    printRaised(r.phase, *r.raised);
+  else
     std::printf("  the host holds another number of dialog parameters than the block declares\n");
-    return false;
-  }
-  if (!runMethod("setPortDataTypes", [&] { scaled_fir::setPortDataTypes(b); })) return false;
-  session::propagateForward(b);
-  if (!runMethod("setPortDimensions", [&] { scaled_fir::setPortDimensions(b); })) return false;
-  if (!runMethod("setPortComplexity", [&] { scaled_fir::setPortComplexity(b); })) return false;
-  return runMethod("setPortSampleTimes", [&] { scaled_fir::setPortSampleTimes(b); });
+  return false;
 }
 
 void printFixedPoint(Block& b) {
@@ -380,7 +378,6 @@ void run(const Configuration& config, Block* base) {
 }  // namespace
 
 int main() {
-  session::installBuildInfoFunction();
   std::printf(
       "Scaled FIR with trigger: an example block on kelvo_sim_common, run in the stand-in host.\n"
       "Each model goes through the host's set-up phases (setup, which has the host run the\n"

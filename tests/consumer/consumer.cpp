@@ -6,8 +6,6 @@
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
 
-namespace api = matrix::detail::noninlined::ost_array_api;
-
 int main() {
   kelvo::host::Block block("Consumer", "model/Consumer");
   block.input(kelvo::host::Port{}.shape({4, 1}).frames(1));
@@ -15,14 +13,8 @@ int main() {
   const auto raised = kelvo::host::captureRaised(
       [&] { KelvoSimCommon::dspError(block, dspshared::system::memoryAllocationFailed()); });
 
-  // The host function answers five empty lists; the module records the call it receives.
-  kelvo::host::registerOstrelFunction("dspModifyBuildInfo",
-                                      [](int nlhs, ostArray* plhs, int, ostArray*) {
-                                        const std::size_t none = 0;
-                                        for (int i = 0; i < nlhs; ++i)
-                                          plhs[i] = api::ostCreateCellArray(1, &none);
-                                        return 0;
-                                      });
+  // The host's own pass-through "dspModifyBuildInfo" hands the entries on; the module records
+  // the call it receives.
   kelvo::host::BuildInfo info;
   KelvoSimCommon::modifyBuildInfo("Consumer", "model/Consumer", "", nullptr, nullptr, nullptr,
                                   nullptr, &info);

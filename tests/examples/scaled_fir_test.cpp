@@ -40,14 +40,10 @@ void buildValid(Block& b) {
   b.state().checkParameters = checkParameters;  // the host knows the block's parameter check
 }
 
-// The host's set-up phases in order.
+// The host's set-up phases in order, up to the run-time parameters.
 void setUpAll(Block& b) {
-  ASSERT_TRUE(setup(b));
-  setPortDataTypes(b);
-  session::propagateForward(b);
-  setPortDimensions(b);
-  setPortComplexity(b);
-  setPortSampleTimes(b);
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(b, session::setUpMethods());
+  ASSERT_TRUE(r.passed()) << r.describe();
 }
 
 class ScaledFirTest : public kelvo::test::HostTest {
@@ -131,8 +127,10 @@ TEST_F(ScaledFirTest, InvalidDialogValueRaisesOneDiagnosticNamingEveryProblem) {
     Block b(kClassName, "model/Scaled FIR");
     buildValid(b);
     b.setParam(c.index, c.value());
-    kelvo::host::MethodScope running("setup");
-    const kelvo::host::Raised r = raisedBy([&] { setup(b); });
+    const kelvo::host::SetUpResult setUp = kelvo::host::runSetUpPhases(b, session::setUpMethods());
+    EXPECT_EQ(setUp.phase, "setup");
+    ASSERT_TRUE(setUp.raised);
+    const kelvo::host::Raised& r = *setUp.raised;
     EXPECT_EQ(r.catalog(), "dspshared:system");
     EXPECT_EQ(r.key(), c.key) << kelvo::test::describe(r);
     EXPECT_EQ(r.msg.arguments(), c.arguments) << kelvo::test::describe(r);
@@ -142,16 +140,20 @@ TEST_F(ScaledFirTest, InvalidDialogValueRaisesOneDiagnosticNamingEveryProblem) {
 
 TEST_F(ScaledFirTest, WrongParameterCountIsLeftToTheHost) {
   block.param(makeDouble({0}));
-  EXPECT_FALSE(setup(block));
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, session::setUpMethods());
+  EXPECT_EQ(r.phase, "setup");
+  EXPECT_FALSE(r.raised);  // the host reports the count itself
   EXPECT_EQ(block.state().checkParametersRuns, 0);
+  EXPECT_EQ(block.out(kFilteredOutput).dataType, -1);  // no later phase ran
 }
 
 // Port problems raise in the method that finds them: the library's data type diagnostic, or the
-// block's own messages.
+// block's own messages; set-up stops there.
 TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
   struct Case {
     const char* name;
     std::function<void(Block&)> change;
+    const char* phase;
     const char* catalog;
     const char* key;
     std::vector<resource_core::MsgArgument> arguments;
@@ -161,57 +163,56 @@ TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
        [](Block& b) {
          b.in(kSignalInput).type(kelvo::host::registerType(kelvo::host::fixpt(false, 16, 8)));
        },
-       "dspshared:system", "inDataTypeNotFloatSIntSFixpt", kelvo::test::Args("Signal ")},
+       "setPortDataTypes", "dspshared:system", "inDataTypeNotFloatSIntSFixpt",
+       kelvo::test::Args("Signal ")},
       {"trigger of a fixed-point type",
        [](Block& b) {
          b.in(kTriggerInput).type(kelvo::host::registerType(kelvo::host::fixpt(true, 16, 8)));
        },
-       "dspshared:system", "inDataTypeNotFloatBoolInt", kelvo::test::Args("Trigger ")},
+       "setPortDataTypes", "dspshared:system", "inDataTypeNotFloatBoolInt",
+       kelvo::test::Args("Trigger ")},
       {"3-D signal",
        [](Block& b) {
          b.in(kSignalInput).shape({2, 2, 2});
        },
-       "exampleblocks:scaledfir", "signalNotVectorOrMatrix", kelvo::test::Args(3)},
+       "setPortDimensions", "exampleblocks:scaledfir", "signalNotVectorOrMatrix",
+       kelvo::test::Args(3)},
       {"trigger of 3 elements",
        [](Block& b) {
          b.in(kTriggerInput).shape({3, 1});
        },
-       "exampleblocks:scaledfir", "triggerNotScalar", kelvo::test::Args(3)},
+       "setPortDimensions", "exampleblocks:scaledfir", "triggerNotScalar", kelvo::test::Args(3)},
       {"output of another shape",
        [](Block& b) {
          b.out(kFilteredOutput).shape({2, 4});
        },
-       "exampleblocks:scaledfir", "outputShapeWrong", kelvo::test::Args()},
+       "setPortDimensions", "exampleblocks:scaledfir", "outputShapeWrong", kelvo::test::Args()},
       {"complex output for a real signal", [](Block& b) { b.out(kFilteredOutput).complex(1); },
-       "dspshared:system", "outNotRealInReal", kelvo::test::Args()},
-      {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(1); },
+       "setPortComplexity", "dspshared:system", "outNotRealInReal", kelvo::test::Args()},
+      {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(1); }, "setPortComplexity",
        "exampleblocks:scaledfir", "triggerComplex", kelvo::test::Args()},
       {"trigger at another rate", [](Block& b) { b.in(kTriggerInput).ts(0.02); },
-       "exampleblocks:scaledfir", "triggerRateDiffers", kelvo::test::Args()},
+       "setPortSampleTimes", "exampleblocks:scaledfir", "triggerRateDiffers", kelvo::test::Args()},
       {"continuous inputs",
        [](Block& b) {
          b.in(kSignalInput).ts(0.0);
          b.in(kTriggerInput).ts(0.0);
        },
-       "exampleblocks:scaledfir", "inputsNotDiscrete", kelvo::test::Args()},
+       "setPortSampleTimes", "exampleblocks:scaledfir", "inputsNotDiscrete", kelvo::test::Args()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Block b(kClassName, "model/Scaled FIR");
     buildValid(b);
     c.change(b);
-    kelvo::host::MethodScope running("propagate");
-    const kelvo::host::Raised r = raisedBy([&] {
-      setPortDataTypes(b);
-      session::propagateForward(b);
-      setPortDimensions(b);
-      setPortComplexity(b);
-      setPortSampleTimes(b);
-    });
+    const kelvo::host::SetUpResult setUp = kelvo::host::runSetUpPhases(b, session::setUpMethods());
+    EXPECT_EQ(setUp.phase, c.phase);
+    ASSERT_TRUE(setUp.raised);
+    const kelvo::host::Raised& r = *setUp.raised;
     EXPECT_EQ(r.catalog(), c.catalog);
     EXPECT_EQ(r.key(), c.key) << kelvo::test::describe(r);
     EXPECT_EQ(r.msg.arguments(), c.arguments) << kelvo::test::describe(r);
-    EXPECT_EQ(r.identifier, "ScaledFirTrigger/propagate");
+    EXPECT_EQ(r.identifier, std::string("ScaledFirTrigger/") + c.phase);
     EXPECT_TRUE(kelvo::host::catalogText(r.catalog(), r.key()))
         << "no catalog text for " << r.key();
   }
@@ -277,8 +278,7 @@ TEST_F(ScaledFirTest, CompiledFixedPointInfoNamesTheInternalTypes) {
 }
 
 TEST_F(ScaledFirTest, BuildInformationReachesTheCodeGenerationModule) {
-  session::installBuildInfoFunction();
-  setUpAll(block);
+  setUpAll(block);  // the host's pass-through "dspModifyBuildInfo" hands the entries on
   kelvo::host::BuildInfo info;
   updateBuildInfo(block, &info);
   ASSERT_EQ(info.calls.size(), 1u);
@@ -385,8 +385,8 @@ TEST_F(ScaledFirTest, RuntimeParametersTakeTheComputeType) {
     Block b(kClassName, "model/Scaled FIR");
     buildValid(b);
     b.in(kSignalInput).type(c.builtIn == -1 ? kelvo::host::registerType(c.signal) : c.builtIn);
-    setUpAll(b);
-    createRuntimeParameters(b);
+    // Every phase, the run-time parameters included.
+    ASSERT_TRUE(kelvo::host::runSetUpPhases(b, session::setUpMethods(true)).passed());
     const std::vector<kelvo::host::RunTimeParam>& rtps = b.state().runTimeParams;
     ASSERT_EQ(rtps.size(), 2u);
     EXPECT_EQ(rtps[kCoefficientsRtp].name, "Coefficients");

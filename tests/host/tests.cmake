@@ -1,6 +1,7 @@
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/host_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtest_kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/phases_kit_test.cpp
 )
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/datatypes_kit_test.cpp
