@@ -27,6 +27,15 @@ std::string number(double v) {
 
 }  // namespace
 
+std::string catalogFile() { return SCALED_FIR_CATALOG; }
+
+std::vector<kelvo::host::MessageKey> messageKeys() {
+  std::vector<kelvo::host::MessageKey> keys;
+  for (const BlockMessage& m : kMessages) keys.push_back({kMessageCatalog, m.key, m.arity});
+  for (const char* prompt : kDialogPromptKeys) keys.push_back({kDialogCatalog, prompt, 0});
+  return keys;
+}
+
 kelvo::host::BlockMethods setUpMethods(bool withRuntimeParameters) {
   return {.checkParameters = checkParameters,
           .setup = setup,

@@ -378,6 +378,12 @@ void run(const Configuration& config, Block* base) {
 }  // namespace
 
 int main() {
+  try {
+    kelvo::host::loadCatalogFile(session::catalogFile());  // the block's own texts
+  } catch (const kelvo::host::CatalogError& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
   std::printf(
       "Scaled FIR with trigger: an example block on kelvo_sim_common, run in the stand-in host.\n"
       "Each model goes through the host's set-up phases (setup, which has the host run the\n"

@@ -16,7 +16,7 @@ namespace {
 // The block's own messages live in its catalog; the host renders them.
 [[noreturn]] void raiseBlockError(BlockAdaptor* S, const char* key,
                                   std::vector<resource_core::MsgArgument> arguments = {}) {
-  ksc::dspError(S, resource_core::BaseMsgID("exampleblocks:scaledfir", key, std::move(arguments)));
+  ksc::dspError(S, resource_core::BaseMsgID(kMessageCatalog, key, std::move(arguments)));
 }
 
 // The value of a dialog parameter the check has passed, as the library reads it.
@@ -40,9 +40,7 @@ std::vector<double> runtimeValues(BlockAdaptor* S, RuntimeParameter p) {
 }  // namespace
 
 resource_core::BaseMsgID dialogPrompt(DialogParameter p) {
-  static const char* const kKeys[kNumDialogParameters] = {"coefficients", "gain", "triggerEdge",
-                                                          "coefficientWordLength"};
-  return {"exampleblocks:dialog", kKeys[p]};
+  return {kDialogCatalog, kDialogPromptKeys[p]};
 }
 
 // --- parameters ----------------------------------------------------------------------------------

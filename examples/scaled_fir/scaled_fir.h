@@ -31,6 +31,7 @@
 // host when the block cannot work as configured.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -67,8 +68,27 @@ inline constexpr unsigned int kTriggerTypes =
     KelvoSimCommon::DSP_DT_SUPPORT_INT32 | KelvoSimCommon::DSP_DT_SUPPORT_UINT32 |
     KelvoSimCommon::DSP_DT_SUPPORT_BOOLEAN;
 
+// --- the block's catalogs
+// ------------------------------------------------------------------------- The block ships the
+// texts of its own messages and dialog prompts in scaled_fir.catalog.
+
+// The messages the block raises itself, and how many arguments each carries.
+inline constexpr const char* kMessageCatalog = "exampleblocks:scaledfir";
+struct BlockMessage {
+  const char* key;
+  std::size_t arity;
+};
+inline constexpr BlockMessage kMessages[] = {
+    {"signalNotVectorOrMatrix", 1}, {"triggerNotScalar", 1},   {"outputShapeWrong", 0},
+    {"triggerComplex", 0},          {"triggerRateDiffers", 0}, {"inputsNotDiscrete", 0},
+    {"tapCountTuned", 1},
+};
+
 // The prompt of a dialog parameter: a message of the block's dialog catalog, which names the entry
 // in diagnostics ("Filter coefficients").
+inline constexpr const char* kDialogCatalog = "exampleblocks:scaledfirdialog";
+inline constexpr const char* kDialogPromptKeys[kNumDialogParameters] = {
+    "coefficients", "gain", "triggerEdge", "coefficientWordLength"};
 resource_core::BaseMsgID dialogPrompt(DialogParameter p);
 
 // --- methods the host calls ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The host's English message catalog. Each family's texts live in their own .inc file as rows
 //   KSC_TEXT("catalog", "key", "text with {0}-style positional placeholders")
+// Blocks add texts of their own beside these (kelvo_host/catalog.h, host/src/added_catalog.cpp).
 
 #include <optional>
 #include <string>
@@ -22,7 +23,6 @@ constexpr Entry kEntries[] = {
 #include "datatypes.inc"
 #include "dialog_prompts.inc"
 #include "eventport.inc"
-#include "example_blocks.inc"
 #include "exchange.inc"
 #include "fixpt.inc"
 #include "fragments.inc"
@@ -46,10 +46,14 @@ const std::unordered_map<std::string, const char*>& index() {
 namespace kelvo::host {
 
 namespace detail {
-const char* catalogText(const std::string& catalog, const std::string& key) {
+const char* builtInCatalogText(const std::string& catalog, const std::string& key) {
   const auto& m = index();
   const auto it = m.find(catalog + '/' + key);
   return it == m.end() ? nullptr : it->second;
+}
+const char* catalogText(const std::string& catalog, const std::string& key) {
+  const char* text = builtInCatalogText(catalog, key);
+  return text != nullptr ? text : addedCatalogText(catalog, key);
 }
 }  // namespace detail
 

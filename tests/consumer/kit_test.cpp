@@ -1,6 +1,6 @@
 // Tests of a block of this project's own, on the installed kit's GoogleTest helpers: a moving
 // average whose dialog parameter 0 is the window length, a whole number from 1 to 64, and whose
-// history lives in host memory.
+// history lives in host memory. Its dialog prompt is a text of its own catalog.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 namespace ksc = KelvoSimCommon;
 
-resource_core::BaseMsgID windowPrompt() { return {"exampleblocks:dialog", "frameSize"}; }
+resource_core::BaseMsgID windowPrompt() { return {"myblocks:averagedialog", "window"}; }
 
 void checkParameters(ksc::BlockAdaptor* S) {
   ksc::dspGetWordLengthChecker(ksc::dspGetProdPrefix(S), 1, 64)
@@ -35,17 +35,23 @@ class History {
 
 class MovingAverageTest : public kelvo::test::HostTest {
  protected:
-  MovingAverageTest() { block.param(kelvo::host::makeDouble({8})); }
+  MovingAverageTest() {
+    kelvo::host::addCatalogTexts({{"myblocks:averagedialog", "window", "Window length"}});
+    block.param(kelvo::host::makeDouble({8}));
+  }
   kelvo::host::Block block{"MovingAverage", "model/Moving Average"};
 };
 
 TEST_F(MovingAverageTest, FractionalWindowRaisesBothProblems) {
   block.setParam(0, kelvo::host::makeDouble({0.5}));
   kelvo::host::MethodScope running("checkParameters");
-  EXPECT_RAISES(checkParameters(block), "settingWrong2", "Samples per frame", u"integer-valued",
+  EXPECT_RAISES(checkParameters(block), "settingWrong2", "Window length", u"integer-valued",
                 u"within the range [1.000000, 64.000000]");
   const kelvo::host::Raised r = kelvo::test::raisedBy([&] { checkParameters(block); });
   EXPECT_EQ(r.identifier, "MovingAverage/checkParameters") << kelvo::test::describe(r);
+  EXPECT_EQ(r.text,
+            "The setting 'Window length' is not valid: it must be integer-valued and within the "
+            "range [1.000000, 64.000000].");
 }
 
 TEST_F(MovingAverageTest, RefusedHistoryMemoryRaisesAndLeaksNothing) {

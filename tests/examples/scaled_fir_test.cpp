@@ -48,9 +48,24 @@ void setUpAll(Block& b) {
 
 class ScaledFirTest : public kelvo::test::HostTest {
  protected:
-  ScaledFirTest() { buildValid(block); }
+  ScaledFirTest() {
+    kelvo::host::loadCatalogFile(session::catalogFile());  // the block's own texts
+    buildValid(block);
+  }
   Block block{kClassName, "model/Scaled FIR"};
 };
+
+// The block's catalog file has a text for each of its messages and prompts, with a placeholder for
+// each argument, and the library's diagnostics render them.
+TEST_F(ScaledFirTest, CatalogHasATextForEveryMessageAndPrompt) {
+  EXPECT_EQ(kelvo::host::checkCatalog(session::messageKeys()), std::vector<std::string>{});
+  block.in(kTriggerInput).shape({3, 1});
+  const kelvo::host::Raised r = raisedBy([&] { setPortDimensions(block); });
+  EXPECT_EQ(r.text, "The trigger input must be a scalar; it has 3 elements.");
+  block.setParam(kGain, makeDouble({-1}));
+  EXPECT_EQ(raisedBy([&] { checkParameters(block); }).text,
+            "The setting 'Gain' is not valid: it must be greater than 0.");
+}
 
 TEST_F(ScaledFirTest, ValidBlockSettlesTheOutputLikeTheSignal) {
   setUpAll(block);

@@ -4,3 +4,6 @@ list(APPEND KSC_TEST_SOURCES
   ${PROJECT_SOURCE_DIR}/examples/scaled_fir/scaled_fir.cpp
   ${PROJECT_SOURCE_DIR}/examples/scaled_fir/host_session.cpp
 )
+set_source_files_properties(${PROJECT_SOURCE_DIR}/examples/scaled_fir/host_session.cpp
+  PROPERTIES COMPILE_DEFINITIONS
+  SCALED_FIR_CATALOG="${PROJECT_SOURCE_DIR}/examples/scaled_fir/scaled_fir.catalog")

@@ -6,6 +6,7 @@
 
 #include "kelvo_host/arrays.h"
 #include "kelvo_host/block.h"
+#include "kelvo_host/catalog.h"
 #include "kelvo_host/conversion.h"
 #include "kelvo_host/datatypes.h"
 #include "kelvo_host/ledger.h"

@@ -1,0 +1,206 @@
+// Catalog texts that blocks add, from tables or catalog files: the rules every text obeys, and the
+// all-or-nothing adding.
+
+#include <utf8.h>
+
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "kelvo_host/catalog.h"
+#include "text.h"
+
+namespace kelvo::host {
+
+namespace {
+
+std::shared_mutex gAddedMutex;
+// "catalog/key" to text; node-based, so a text's address stays put while others are added.
+std::unordered_map<std::string, std::string> gAdded;
+
+std::string indexKey(const std::string& catalog, const std::string& key) {
+  return catalog + '/' + key;
+}
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+bool isKey(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (!isWordChar(c)) return false;
+  return true;
+}
+
+// Letters, digits and '_' in parts separated by single ':'.
+bool isCatalog(const std::string& s) {
+  if (s.empty() || s.front() == ':' || s.back() == ':') return false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == ':') {
+      if (s[i + 1] == ':') return false;
+    } else if (!isWordChar(s[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+struct Placeholders {
+  std::size_t count = 0;  // n of {0}..{n-1}
+  std::string problem;    // empty when the text obeys the rules
+};
+
+// Reads the placeholders of a text: positional, {0} to {n-1} each at least once, no format
+// specification; "{{" and "}}" are literal braces.
+Placeholders placeholders(const std::string& text) {
+  std::set<std::size_t> used;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '}') {
+      if (i + 1 < text.size() && text[i + 1] == '}') {
+        ++i;
+        continue;
+      }
+      return {0, "a '}' that closes no placeholder (write '}}' for a brace)"};
+    }
+    if (text[i] != '{') continue;
+    if (i + 1 < text.size() && text[i + 1] == '{') {
+      ++i;
+      continue;
+    }
+    std::size_t j = i + 1;
+    while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) != 0) ++j;
+    if (j == i + 1 || j >= text.size() || text[j] != '}' || j - i > 4)
+      return {0, "placeholders are {0}, {1}, ... with no format ('{{' for a brace)"};
+    used.insert(std::stoul(text.substr(i + 1, j - i - 1)));
+    i = j;
+  }
+  for (std::size_t n = 0; n < used.size(); ++n)
+    if (!used.count(n))
+      return {0, "placeholders must be {0} to {" + std::to_string(used.size() - 1) + "}; {" +
+                     std::to_string(n) + "} is missing"};
+  return {used.size(), ""};
+}
+
+// One text to add, with where it came from.
+struct Entry {
+  CatalogText text;
+  int line;
+};
+
+// Checks a whole batch and adds it, or throws for its first fault and adds nothing. `unit` names
+// what a line number counts: "line" of a file, "entry" of a table.
+void addAll(const std::string& file, const char* unit, const std::vector<Entry>& entries) {
+  const auto fail = [&](const Entry& e, const std::string& problem) {
+    throw CatalogError(file, e.line, e.text.catalog + ":" + e.text.key, problem);
+  };
+  // Held from the first check to the last insertion, so no other batch slips in between.
+  const std::unique_lock lock(gAddedMutex);
+  std::map<std::string, int> seen;  // index key to the line that listed it
+  for (const Entry& e : entries) {
+    if (!isCatalog(e.text.catalog))
+      fail(e, "the catalog must be letters, digits and '_' in parts separated by ':'");
+    if (!isKey(e.text.key)) fail(e, "the key must be letters, digits and '_'");
+    if (e.text.text.empty()) fail(e, "the text is empty");
+    if (!utf8::is_valid(e.text.text.begin(), e.text.text.end())) fail(e, "the text is not UTF-8");
+    const Placeholders p = placeholders(e.text.text);
+    if (!p.problem.empty()) fail(e, p.problem);
+    const std::string index = indexKey(e.text.catalog, e.text.key);
+    const auto [at, fresh] = seen.emplace(index, e.line);
+    if (!fresh)
+      fail(e,
+           "listed twice (first at " + std::string(unit) + " " + std::to_string(at->second) + ")");
+    const char* builtIn = detail::builtInCatalogText(e.text.catalog, e.text.key);
+    const auto added = gAdded.find(index);
+    if ((builtIn != nullptr && e.text.text != builtIn) ||
+        (added != gAdded.end() && e.text.text != added->second))
+      fail(e, "the host's catalog already has another text for it");
+  }
+  for (const Entry& e : entries) gAdded.emplace(indexKey(e.text.catalog, e.text.key), e.text.text);
+}
+
+std::string trimmed(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+namespace detail {
+const char* addedCatalogText(const std::string& catalog, const std::string& key) {
+  const std::shared_lock lock(gAddedMutex);
+  const auto it = gAdded.find(indexKey(catalog, key));
+  return it == gAdded.end() ? nullptr : it->second.c_str();
+}
+}  // namespace detail
+
+CatalogError::CatalogError(std::string file, int line, std::string identifier,
+                           const std::string& problem)
+    : std::runtime_error((file.empty() ? "catalog table entry " : file) +
+                         (line > 0 ? (file.empty() ? "" : ":") + std::to_string(line) : "") + ": " +
+                         (identifier.empty() ? "" : identifier + ": ") + problem),
+      file_(std::move(file)),
+      line_(line),
+      identifier_(std::move(identifier)) {}
+
+void addCatalogTexts(const std::vector<CatalogText>& texts) {
+  std::vector<Entry> entries;
+  entries.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    entries.push_back({texts[i], static_cast<int>(i) + 1});
+  addAll("", "entry", entries);
+}
+
+void loadCatalogFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CatalogError(path, 0, "", "cannot be read");
+  std::vector<Entry> entries;
+  std::string raw;
+  for (int line = 1; std::getline(in, raw); ++line) {
+    const std::string text = trimmed(raw);
+    if (text.empty() || text.front() == '#') continue;
+    const std::size_t equals = text.find('=');
+    const std::string identifier = trimmed(text.substr(0, equals));
+    const std::size_t colon = identifier.rfind(':');
+    if (equals == std::string::npos || colon == std::string::npos)
+      throw CatalogError(path, line, "", "expected 'catalog:key = text'");
+    entries.push_back({{identifier.substr(0, colon), identifier.substr(colon + 1),
+                        trimmed(text.substr(equals + 1))},
+                       line});
+  }
+  if (in.bad()) throw CatalogError(path, 0, "", "cannot be read");
+  addAll(path, "line", entries);
+}
+
+std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys) {
+  std::vector<std::string> problems;
+  for (const MessageKey& k : keys) {
+    const std::string id = k.catalog + ":" + k.key;
+    const char* text = detail::catalogText(k.catalog, k.key);
+    if (text == nullptr) {
+      problems.push_back(id + ": no catalog text");
+      continue;
+    }
+    const Placeholders p = placeholders(text);
+    if (!p.problem.empty())
+      problems.push_back(id + ": " + p.problem);
+    else if (p.count != k.arity)
+      problems.push_back(id + ": the text has " + std::to_string(p.count) +
+                         " placeholders for a message of " + std::to_string(k.arity) +
+                         " arguments");
+  }
+  return problems;
+}
+
+void removeAddedCatalogTexts() {
+  const std::unique_lock lock(gAddedMutex);
+  gAdded.clear();
+}
+
+}  // namespace kelvo::host

@@ -1,0 +1,162 @@
+// A block's own catalog texts, from a table and from a catalog file: the placeholder rules, the
+// errors that name file, line and key, all-or-nothing adding, and the completeness check.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/diagnostics.h"
+
+namespace {
+
+using kelvo::host::CatalogError;
+using kelvo::host::CatalogText;
+
+class CatalogKitTest : public kelvo::test::HostTest {
+ protected:
+  CatalogKitTest() { kelvo::host::removeAddedCatalogTexts(); }
+  ~CatalogKitTest() override {
+    kelvo::host::removeAddedCatalogTexts();
+    std::filesystem::remove(path);
+  }
+
+  // Writes `text` to the test's catalog file and answers its path.
+  const std::string& file(const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("kelvo_catalog_" +
+        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".catalog"))
+          .string();
+};
+
+std::string rendered(const char* catalog, const char* key,
+                     std::vector<resource_core::MsgArgument> a) {
+  return kelvo::host::renderMessage(resource_core::BaseMsgID(catalog, key, std::move(a)));
+}
+
+TEST_F(CatalogKitTest, TableTextsRenderInTheLibrarysDiagnostics) {
+  kelvo::host::addCatalogTexts(
+      {{"myblocks:average", "windowTooLong", "At most {0} samples, not {1}."},
+       {"myblocks:average", "braces", "{{literal}} {0}"}});
+  kelvo::host::Block b("MovingAverage", "model/Average");
+  const kelvo::host::Raised r = kelvo::test::raisedBy([&] {
+    KelvoSimCommon::dspError(b, resource_core::BaseMsgID("myblocks:average", "windowTooLong",
+                                                         kelvo::test::Args(64, 65)));
+  });
+  EXPECT_EQ(r.text, "At most 64 samples, not 65.");
+  EXPECT_EQ(rendered("myblocks:average", "braces", kelvo::test::Args(1)), "{literal} 1");
+  // The same text again is accepted, so a fixture may add its texts in every test.
+  EXPECT_NO_THROW(kelvo::host::addCatalogTexts(
+      {{"myblocks:average", "windowTooLong", "At most {0} samples, not {1}."}}));
+}
+
+// Each faulty table entry is refused with its problem, and the good entry before it is not added.
+TEST_F(CatalogKitTest, FaultyTextRefusesTheWholeTable) {
+  struct Case {
+    CatalogText text;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"my:block", "gap", "{1} only"},
+       "catalog table entry 2: my:block:gap: placeholders must be {0} to {0}; {0} is missing"},
+      {{"my:block", "automatic", "a {} b"}, "placeholders are {0}, {1}, ... with no format"},
+      {{"my:block", "formatted", "a {0:x} b"}, "placeholders are {0}, {1}, ... with no format"},
+      {{"my:block", "unopened", "a } b"}, "a '}' that closes no placeholder"},
+      {{"my:block", "unclosed", "a {0 b"}, "placeholders are {0}, {1}, ... with no format"},
+      {{"my:block", "empty", ""}, "the text is empty"},
+      {{"my:block", "bad-key", "text"}, "the key must be letters, digits and '_'"},
+      {{"my::block", "key", "text"}, "the catalog must be letters, digits and '_'"},
+      {{"my:block", "first", "again"}, "listed twice (first at entry 1)"},
+      {{"dspshared:system", "memoryAllocationFailed", "mine"}, "already has another text for it"},
+      {{"my:block", "utf8", "bad \xff byte"}, "the text is not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      kelvo::host::addCatalogTexts({{"my:block", "first", "First."}, c.text});
+      ADD_FAILURE() << "accepted";
+    } catch (const CatalogError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.what), std::string::npos) << e.what();
+      EXPECT_EQ(e.file(), "");
+      EXPECT_EQ(e.line(), 2);
+      EXPECT_EQ(e.identifier(), c.text.catalog + ":" + c.text.key);
+    }
+    EXPECT_FALSE(kelvo::host::catalogText("my:block", "first")) << "half loaded";
+  }
+}
+
+TEST_F(CatalogKitTest, FileTextsLoadAndRender) {
+  kelvo::host::loadCatalogFile(
+      file("# the moving average's texts\n"
+           "\n"
+           "myblocks:average:windowTooLong = At most {0} samples = {1} frames.  \r\n"
+           "  myblocks:dialog:window=Window length\n"));
+  EXPECT_EQ(rendered("myblocks:average", "windowTooLong", kelvo::test::Args(64, 2)),
+            "At most 64 samples = 2 frames.");
+  EXPECT_EQ(kelvo::host::catalogText("myblocks:dialog", "window"), "Window length");
+}
+
+TEST_F(CatalogKitTest, MalformedFileNamesFileLineAndKeyAndLoadsNothing) {
+  struct Case {
+    const char* line4;
+    const char* identifier;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"myblocks:average:tooShort = Fewer than {1} samples.", "myblocks:average:tooShort",
+       "{0} is missing"},
+      {"no equals sign here", "", "expected 'catalog:key = text'"},
+      {"nokey = text", "", "expected 'catalog:key = text'"},
+      {"myblocks:average:first = Another first.", "myblocks:average:first",
+       "listed twice (first at line 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line4);
+    const std::string& p =
+        file(std::string("# texts\nmyblocks:average:first = First.\n\n") + c.line4 + "\n");
+    try {
+      kelvo::host::loadCatalogFile(p);
+      ADD_FAILURE() << "accepted";
+    } catch (const CatalogError& e) {
+      EXPECT_EQ(e.file(), p);
+      EXPECT_EQ(e.line(), 4);
+      EXPECT_EQ(e.identifier(), c.identifier);
+      const std::string prefix = p + ":4: ";
+      EXPECT_EQ(std::string(e.what()).rfind(prefix, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(kelvo::host::catalogText("myblocks:average", "first")) << "half loaded";
+  }
+  EXPECT_THROW(
+      {
+        try {
+          kelvo::host::loadCatalogFile(path + ".missing");
+        } catch (const CatalogError& e) {
+          EXPECT_EQ(std::string(e.what()), path + ".missing: cannot be read");
+          throw;
+        }
+      },
+      CatalogError);
+}
+
+TEST_F(CatalogKitTest, CheckNamesMissingTextsAndWrongPlaceholderCounts) {
+  kelvo::host::addCatalogTexts({{"my:block", "one", "Has {0}."}, {"my:block", "none", "Plain."}});
+  EXPECT_EQ(kelvo::host::checkCatalog({{"my:block", "one", 1}, {"my:block", "none", 0}}),
+            std::vector<std::string>{});
+  EXPECT_EQ(kelvo::host::checkCatalog(
+                {{"my:block", "one", 2}, {"my:block", "missing", 0}, {"my:block", "none", 1}}),
+            (std::vector<std::string>{
+                "my:block:one: the text has 1 placeholders for a message of 2 arguments",
+                "my:block:missing: no catalog text",
+                "my:block:none: the text has 0 placeholders for a message of 1 arguments"}));
+}
+
+}  // namespace
