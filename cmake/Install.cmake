@@ -20,6 +20,8 @@ install(TARGETS kelvo_sim_common kelvo_host EXPORT kelvo_sim_common_targets
 install(TARGETS systemobject_codegen LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kelvo_sim_common DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${KSC_GENERATED_INCLUDE}/kelvo_sim_common/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_sim_common)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/messages/
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_sim_common/messages FILES_MATCHING PATTERN "*.def")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api)
@@ -46,6 +48,16 @@ install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake
               ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfigVersion.cmake
         DESTINATION ${KSC_CMAKE_DIR})
 
+# The pkg-config file finds the installation relative to itself, so the prefix may move.
+file(RELATIVE_PATH KSC_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" KSC_PC_TO_PREFIX "${KSC_PC_TO_PREFIX}")
+# The host's headers include Boost's; its directory is named unless the compiler searches it anyway.
+set(KSC_PC_BOOST_CFLAGS)
+foreach(dir ${Boost_INCLUDE_DIRS})
+  if(NOT dir IN_LIST CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES)
+    string(APPEND KSC_PC_BOOST_CFLAGS " -I${dir}")
+  endif()
+endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_common.pc.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

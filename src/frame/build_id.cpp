@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "kelvo_sim_common/services.h"
+#include "kelvo_sim_common/version.h"
 
 namespace {
 

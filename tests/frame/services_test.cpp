@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/version.h"
 
 namespace KelvoSimCommon {
 namespace {
@@ -250,6 +251,23 @@ TEST_F(ServicesTest, BuildIdentificationIsExportedWithCLinkage) {
   EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_version"), &kelvo_sim_common_version);
   EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_build_date"), &kelvo_sim_common_build_date);
   EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_relative_path"), &kelvo_sim_common_relative_path);
+}
+
+// The version header, the project's version and the library's version string are one version,
+// and the numeric macros are its fields.
+TEST_F(ServicesTest, VersionMacrosMatchTheLibrarysVersion) {
+  EXPECT_STREQ(KSC_VERSION_STRING, KSC_EXPECTED_VERSION);
+  EXPECT_STREQ(KSC_VERSION_STRING, kelvo_sim_common_version);
+  const std::string fields =
+      std::to_string(KSC_VERSION_MAJOR) + "." + std::to_string(KSC_VERSION_MINOR) + "." +
+      std::to_string(KSC_VERSION_PATCH) + "." + std::to_string(KSC_VERSION_TWEAK);
+  EXPECT_EQ(fields, KSC_VERSION_STRING);
+  static_assert(KSC_VERSION == KSC_VERSION_MAJOR * 1000000 + KSC_VERSION_MINOR * 10000 +
+                                   KSC_VERSION_PATCH * 100 + KSC_VERSION_TWEAK);
+  static_assert(KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR, KSC_VERSION_MINOR, KSC_VERSION_PATCH));
+  static_assert(KSC_VERSION_AT_LEAST(1, 0, 0));
+  static_assert(!KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR, KSC_VERSION_MINOR + 1, 0));
+  static_assert(!KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR + 1, 0, 0));
 }
 
 }  // namespace
