@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: the format check first; a gcc build with warnings as errors,
-# a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer build; then the build
+# Builds and runs the whole test suite: the format check and the API reference first; a gcc build
+# with warnings as errors, a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer
+# build; then the build
 # information tests, with the race of many threads on the once-only binding, under
 # ThreadSanitizer, and under valgrind memcheck; then checks the installed package, runs every fuzz
 # target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any failure,
@@ -10,6 +11,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 echo "=== format ==="
 bash scripts/lint.sh
+echo "=== API reference (Doxygen, warnings as errors) ==="
+bash scripts/docs.sh
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

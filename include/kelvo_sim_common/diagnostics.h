@@ -1,6 +1,8 @@
-// Diagnostics: how the library reports failures and warnings. Every failure is a message identifier
-// (catalog, key, arguments; see messages.h) that dspError turns into a host diagnostic attributed
-// to the block's System object class and running method. The host's catalog supplies the text.
+/// @file
+/// Diagnostics: how the library reports failures and warnings. Every failure is a message
+/// identifier (catalog, key, arguments; see messages.h) that dspError turns into a host diagnostic
+/// attributed to the block's System object class and running method. The host's catalog supplies
+/// the text.
 #pragma once
 
 #include <exception>
@@ -14,26 +16,26 @@
 
 namespace KelvoSimCommon {
 
-// Raises `msg` as a host exception for block S; never returns. First resets the block's simulation
-// status to 0 unless it is 3. The exception's identifier is "Class/method", or "Class" alone while
-// the host runs "parenReference" or "__base_function".
+/// Raises `msg` as a host exception for block S; never returns. First resets the block's simulation
+/// status to 0 unless it is 3. The exception's identifier is "Class/method", or "Class" alone while
+/// the host runs "parenReference" or "__base_function".
 [[noreturn]] KSC_API void dspError(sysobj::SysObjAdaptorSFun* S,
                                    const resource_core::BaseMsgID& msg);
 
-// Reports `msg` as a host warning and returns; the simulation status is not touched.
+/// Reports `msg` as a host warning and returns; the simulation status is not touched.
 KSC_API void dspWarning(const resource_core::BaseMsgID& msg);
 
-// Issues the plain-text warning "text (block path)" under `warningId`, or without an identifier
-// when it is null. The text is shown literally: a '%' in it or in the path is not a directive.
+/// Issues the plain-text warning "text (block path)" under `warningId`, or without an identifier
+/// when it is null. The text is shown literally: a '%' in it or in the path is not a directive.
 KSC_API void dspWarn(sysobj::SysObjAdaptorSFun* S, const char* text, const char* warningId);
 
 }  // namespace KelvoSimCommon
 
 namespace foundation::core::except {
 
-// Message exception: the form in which the library raises a message directly instead of through
-// dspError (the build information hook's failure and the size overflow "p64bitsize"). Catchable as
-// IMsgIDException, IUserException, IException, std::exception and boost::exception.
+/// Message exception: the form in which the library raises a message directly instead of through
+/// dspError (the build information hook's failure and the size overflow "p64bitsize"). Catchable as
+/// IMsgIDException, IUserException, IException, std::exception and boost::exception.
 template <class M, class StdBase = std::exception>
 class KSC_API Exception : public IMsgIDException, public StdBase {
  public:

@@ -1,5 +1,6 @@
-// Everything the library exports, one family a header: a block may include this one header, or
-// only the families it uses.
+/// @file
+/// Everything the library exports, one family a header: a block may include this one header, or
+/// only the families it uses.
 #pragma once
 
 #include "kelvo_sim_common/build_info.h"

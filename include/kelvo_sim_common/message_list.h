@@ -1,5 +1,6 @@
-// The message list as a table: catalog, key and argument kinds of every message the library
-// raises, in list order. Tests walk it to check the host catalog.
+/// @file
+/// The message list as a table: catalog, key and argument kinds of every message the library
+/// raises, in list order. Tests walk it to check the host catalog.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,12 @@
-// Message identifiers: one class per key of the library's message list, each a
-// resource_core::BaseMsgID whose constructor takes the message's arguments in order, e.g.
-//   dspError(S, dspshared::system::memoryAllocationFailed());
-// The classes live in a namespace that follows the catalog ("dspshared:system" becomes
-// dspshared::system). Numeric arguments are widened with their sign to 64 bits; string arguments
-// are copied.
+/// @file
+/// Message identifiers: one class per key of the library's message list, each a
+/// resource_core::BaseMsgID whose constructor takes the message's arguments in order, e.g.
+/// @code
+///   dspError(S, dspshared::system::memoryAllocationFailed());
+/// @endcode
+/// The classes live in a namespace that follows the catalog ("dspshared:system" becomes
+/// dspshared::system). Numeric arguments are widened with their sign to 64 bits; string arguments
+/// are copied.
 #pragma once
 
 #include <array>
@@ -38,7 +41,7 @@ struct ArgType<ArgKind::U16> {
   using type = const std::u16string&;
 };
 
-// Shared implementation of every message class; Traits names the catalog and the key.
+/// Shared implementation of every message class; Traits names the catalog and the key.
 template <class Traits, ArgKind... Kinds>
 class Message : public resource_core::BaseMsgID {
  public:

@@ -1,5 +1,6 @@
-// Test kit: building host value arrays in one call. Every function returns a new array owned by the
-// caller (hand it to Block::param, to a cell, or to ArrayPtr).
+/// @file
+/// Test kit: building host value arrays in one call. Every function returns a new array owned by
+/// the caller (hand it to Block::param, to a cell, or to ArrayPtr).
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,9 @@ using ArrayPtr = std::unique_ptr<ostArray_tag, ArrayDeleter>;
 
 using Dims = std::vector<std::size_t>;
 
-// Numeric array of class `cls` with the given real parts (and imaginary parts, when `imag` is not
-// empty: the array is then complex). Values are converted to the class's element type with
-// saturation; NaN becomes 0 for integer classes. Dims default to 1 by n.
+/// Numeric array of class `cls` with the given real parts (and imaginary parts, when `imag` is not
+/// empty: the array is then complex). Values are converted to the class's element type with
+/// saturation; NaN becomes 0 for integer classes. Dims default to 1 by n.
 ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims = {},
                      const std::vector<double>& imag = {});
 ostArray makeDouble(const std::vector<double>& real, Dims dims = {});
@@ -31,20 +32,20 @@ ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims = {});
 ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims = {});
 ostArray makeLogical(const std::vector<bool>& values, Dims dims = {});
 ostArray makeChar(const std::string& text);
-// An array of the class with the given dimensions (some of them 0), e.g. makeEmpty(ostDOUBLE_CLASS,
-// {5, 0}). A numeric one is complex when `complex` is set.
+/// An array of the class with the given dimensions (some of them 0), e.g.
+/// makeEmpty(ostDOUBLE_CLASS, {5, 0}). A numeric one is complex when `complex` is set.
 ostArray makeEmpty(ostClassID cls, Dims dims, bool complex = false);
-// Cell array holding the given elements (taken over), 1 by n unless dims are given.
+/// Cell array holding the given elements (taken over), 1 by n unless dims are given.
 ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});
-// 1 by 1 structure with the given fields (values taken over).
+/// 1 by 1 structure with the given fields (values taken over).
 ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields);
-// An array of a class the library does not handle (function handle, opaque or object).
+/// An array of a class the library does not handle (function handle, opaque or object).
 ostArray makeOfClass(ostClassID cls, Dims dims = {1, 1});
-// Makes `a` report `count` elements from now on while its dimensions and storage stay as built,
-// so a test can hand over an array of more elements than memory holds. Only the element count
-// changes: do not let anything read the data beyond what was built. Returns a.
+/// Makes `a` report `count` elements from now on while its dimensions and storage stay as built,
+/// so a test can hand over an array of more elements than memory holds. Only the element count
+/// changes: do not let anything read the data beyond what was built. Returns a.
 ostArray reportElementCount(ostArray a, std::size_t count);
-// Marks a numeric or logical array sparse (storage stays full; only the flag changes).
+/// Marks a numeric or logical array sparse (storage stays full; only the flag changes).
 ostArray makeSparse(ostArray a);
 
 }  // namespace kelvo::host

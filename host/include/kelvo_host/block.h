@@ -1,11 +1,15 @@
-// Test kit: blocks of the stand-in host. A Block owns the host's adaptor object and exposes every
-// attribute the host would report for it, so a test builds a block in one line a port or parameter:
-//
-//   kelvo::host::Block b("MyFilter", "model/Filter");
-//   b.input(Port{}.type(0).shape({4, 1}).frames(1).ts(0.01)).output(Port{}.dynamic());
-//   b.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
-//   isInputFrameBased(b, 0);  // Block converts to the adaptor handle
-//   b.setParam(0, kelvo::host::makeDouble({4}));  // the user edits the dialog
+/// @file
+/// Test kit: blocks of the stand-in host. A Block owns the host's adaptor object and exposes every
+/// attribute the host would report for it, so a test builds a block in one line a port or
+/// parameter:
+///
+/// @code
+///   kelvo::host::Block b("MyFilter", "model/Filter");
+///   b.input(Port{}.type(0).shape({4, 1}).frames(1).ts(0.01)).output(Port{}.dynamic());
+///   b.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
+///   isInputFrameBased(b, 0);  // Block converts to the adaptor handle
+///   b.setParam(0, kelvo::host::makeDouble({4}));  // the user edits the dialog
+/// @endcode
 #pragma once
 
 #include <functional>
@@ -18,7 +22,7 @@
 
 namespace kelvo::host {
 
-// One port as the host reports it. Setters chain; width follows the dimensions unless set.
+/// One port as the host reports it. Setters chain; width follows the dimensions unless set.
 struct Port {
   int dataType = 0;
   int complexity = 0;
@@ -35,7 +39,7 @@ struct Port {
     complexity = c;
     return *this;
   }
-  // Sets the dimensions and the width they imply (-1 when any dimension is -1).
+  /// Sets the dimensions and the width they imply (-1 when any dimension is -1).
   Port& shape(std::vector<int> d);
   Port& setWidth(int w) {
     width = w;
@@ -49,7 +53,7 @@ struct Port {
     sampleTime = t;
     return *this;
   }
-  // A port whose data type, width and dimensions are all still open.
+  /// A port whose data type, width and dimensions are all still open.
   Port& dynamic() {
     dataType = -1;
     dims = {-1};
@@ -58,68 +62,69 @@ struct Port {
   }
 };
 
-// A run-time parameter as the host keeps it for a block: copies of what the block created it from.
+/// A run-time parameter as the host keeps it for a block: copies of what the block created it from.
 struct RunTimeParam {
   std::string name;
   std::vector<int> dims;
   int dataTypeId = 0;
   int complexSignal = 0;
-  std::vector<unsigned char> data;  // the stored values, interleaved when complex
+  std::vector<unsigned char> data;  ///< the stored values, interleaved when complex
   std::vector<int> indices;
   unsigned char flag = 0;
   int tag = 0;
-  int dataTypeIdAgain = 0;  // the repeated identifier and complexity of the creation call
+  int dataTypeIdAgain = 0;  ///< the repeated identifier and complexity of the creation call
   int complexSignalAgain = 0;
-  int updates = 0;                  // calls of ssUpdateRunTimeParamFromData
-  sysobj::ssParamRec_tag record{};  // what ssGetRunTimeParamInfo hands out, pointing into the above
+  int updates = 0;  ///< calls of ssUpdateRunTimeParamFromData
+  /// What ssGetRunTimeParamInfo hands out, pointing into the above.
+  sysobj::ssParamRec_tag record{};
 };
 
-// Everything the host knows about one block. Tests may read and change any field directly.
+/// Everything the host knows about one block. Tests may read and change any field directly.
 struct BlockState {
   std::string className = "TestSystem";
   std::string path = "model/Block";
   std::vector<Port> inputs;
   std::vector<Port> outputs;
 
-  // Dialog parameters, owned by the block; a null entry is a missing parameter.
+  /// Dialog parameters, owned by the block; a null entry is a missing parameter.
   std::vector<ostArray> params;
-  int expectedParamCount = -1;  // last value passed to ssSetNumSFcnParams
-  // The block's parameter-check method; it may set an error status.
+  int expectedParamCount = -1;  ///< last value passed to ssSetNumSFcnParams
+  /// The block's parameter-check method; it may set an error status.
   std::function<void(sysobj::SysObjAdaptorSFun*)> checkParameters;
   int checkParametersRuns = 0;
 
-  const char* errorStatus = nullptr;  // as set by ssSetErrorStatus (pointer kept, not copied)
+  const char* errorStatus = nullptr;  ///< as set by ssSetErrorStatus (pointer kept, not copied)
   sysobj::SS_SimStatus simStatus = sysobj::SIMSTATUS_UPDATING;
-  int simStatusSets = 0;  // how many times ssSetSimStatus ran
+  int simStatusSets = 0;  ///< how many times ssSetSimStatus ran
   sysobj::SS_SimMode simMode = sysobj::SS_SIMMODE_NORMAL;
   sysobj::SolverMode solverMode = sysobj::SOLVER_MODE_SINGLETASKING;
   bool variableStep = false;
-  bool solverModeRead = false;  // set when ssGetSolverMode ran
+  bool solverModeRead = false;  ///< set when ssGetSolverMode ran
   std::vector<double> sampleTimes{0.1};
 
-  // Which port sample times were read, in order (index into inputs, or outputs).
+  /// Which port sample times were read, in order (index into inputs, or outputs).
   std::vector<int> inputSampleTimeReads;
   std::vector<int> outputSampleTimeReads;
-  int dimensionInfoSets = 0;  // calls of ssSetInputPortDimensionInfo
+  int dimensionInfoSets = 0;  ///< calls of ssSetInputPortDimensionInfo
 
   // --- data types and fixed point ---
-  // Model-wide data type override (a FixPtDataTypeOverride value) and its scope (a
-  // FixPtDataTypeOverrideAppliesTo value); any int, so tests can hand out values off the list.
+  /// Model-wide data type override (a FixPtDataTypeOverride value) and its scope (a
+  /// FixPtDataTypeOverrideAppliesTo value); any int, so tests can hand out values off the list.
   int dataTypeOverride = 0;
   int dataTypeOverrideAppliesTo = 0;
 
   // --- run-time parameters ---
-  // Runs at the start of every ssCallConvertBetweenForSrcId/ForDstId call of this block, before it
-  // converts; a test leaves an error status here to play a conversion that reports a problem.
+  /// Runs at the start of every ssCallConvertBetweenForSrcId/ForDstId call of this block, before it
+  /// converts; a test leaves an error status here to play a conversion that reports a problem.
   std::function<void(sysobj::SysObjAdaptorSFun*)> onConversion;
-  // Created run-time parameters in order of creation: the index the update and the record take.
+  /// Created run-time parameters in order of creation: the index the update and the record take.
   std::vector<RunTimeParam> runTimeParams;
-  int runTimeParamReads = 0;  // calls of ssGetRunTimeParamInfo
+  int runTimeParamReads = 0;  ///< calls of ssGetRunTimeParamInfo
 
   // --- code generation and hardware ---
-  // Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
-  // value; any int, so tests can hand out values off the list) and the integer sizes in bits of a
-  // device with fixed sizes (an empty list: no size limits). Reads counts the calls.
+  /// Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
+  /// value; any int, so tests can hand out values off the list) and the integer sizes in bits of a
+  /// device with fixed sizes (an empty list: no size limits). Reads counts the calls.
   int prodHWDeviceType = 0;
   std::vector<unsigned int> prodHWIntegerSizes{8, 16, 32, 64};
   int prodHWReads = 0;
@@ -140,10 +145,10 @@ class Block {
 
   Block& input(Port p);
   Block& output(Port p);
-  // Takes the array over; null adds a missing parameter.
+  /// Takes the array over; null adds a missing parameter.
   Block& param(ostArray value);
-  // Replaces dialog parameter `index` (which must exist) by `value`, taken over; the old value is
-  // destroyed.
+  /// Replaces dialog parameter `index` (which must exist) by `value`, taken over; the old value is
+  /// destroyed.
   Block& setParam(int index, ostArray value);
   Port& in(int i) { return state().inputs.at(static_cast<std::size_t>(i)); }
   Port& out(int i) { return state().outputs.at(static_cast<std::size_t>(i)); }
@@ -152,9 +157,9 @@ class Block {
   sysobj::SysObjAdaptorSFun* adaptor_;
 };
 
-// Name the host reports as the running System object method on this thread.
+/// Name the host reports as the running System object method on this thread.
 void setCurrentMethod(std::string name);
-// Sets the running method for the lifetime of the scope and restores the previous one.
+/// Sets the running method for the lifetime of the scope and restores the previous one.
 class MethodScope {
  public:
   explicit MethodScope(std::string name);

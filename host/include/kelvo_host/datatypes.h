@@ -1,13 +1,16 @@
-// Test kit: registered data types of any kind, the gateway's refusal knob, and a record of the
-// fixed-point block contexts the host saw.
-//
-//   int sfix16 = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
-//   int odd = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12).slope(1.25).bias(0.5));
-//   int sd = kelvo::host::registerType(kelvo::host::scaledDouble(false, 8, 3));
-//   int lost = kelvo::host::registerType(kelvo::host::DataType{}.noRecord().managedAsFixpt(true));
-//   b.input(Port{}.type(sfix16));
-//
-// The model-wide override lives in BlockState (dataTypeOverride, dataTypeOverrideAppliesTo).
+/// @file
+/// Test kit: registered data types of any kind, the gateway's refusal knob, and a record of the
+/// fixed-point block contexts the host saw.
+///
+/// @code
+///   int sfix16 = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
+///   int odd = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12).slope(1.25).bias(0.5));
+///   int sd = kelvo::host::registerType(kelvo::host::scaledDouble(false, 8, 3));
+///   int lost = kelvo::host::registerType(kelvo::host::DataType{}.noRecord().managedAsFixpt(true));
+///   b.input(Port{}.type(sfix16));
+/// @endcode
+///
+/// The model-wide override lives in BlockState (dataTypeOverride, dataTypeOverrideAppliesTo).
 #pragma once
 
 #include <string>
@@ -17,13 +20,13 @@
 
 namespace kelvo::host {
 
-// A data type as the host's table holds it. Setters chain.
+/// A data type as the host's table holds it. Setters chain.
 struct DataType {
   fxpDataTypeProp prop{};
-  bool hasRecord = true;     // false: the host keeps the identifier but returns no property record
-  int managerFixpt = -1;     // DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
-  int bytes = -1;            // ssGetDataTypeSize: -1 from mode and word length
-  bool sizeUnknown = false;  // ssGetDataTypeSize answers -1: the host has no size for the type
+  bool hasRecord = true;  ///< false: the host keeps the identifier but returns no property record
+  int managerFixpt = -1;  ///< DataTypeManager::isFixptDataType: -1 by mode (0 and 1 true), 0, 1
+  int bytes = -1;         ///< ssGetDataTypeSize: -1 from mode and word length
+  bool sizeUnknown = false;  ///< ssGetDataTypeSize answers -1: the host has no size for the type
 
   DataType& mode(fxpDataTypeMode m) {
     prop.dataTypeMode = m;
@@ -67,7 +70,7 @@ struct DataType {
   }
 };
 
-// Binary-point types: slope 1.0, bias 0.0.
+/// Binary-point types: slope 1.0, bias 0.0.
 inline DataType fixpt(bool isSigned, unsigned int wordLength, int fractionLength) {
   return DataType{}.mode(FXP_DT_FIXPT).sign(isSigned).word(wordLength).frac(fractionLength);
 }
@@ -75,19 +78,19 @@ inline DataType scaledDouble(bool isSigned, unsigned int wordLength, int fractio
   return fixpt(isSigned, wordLength, fractionLength).mode(FXP_DT_SCALED_DOUBLE);
 }
 
-// Adds the type to the host's table and returns its identifier (9 and above). Always a new
-// identifier, so a test can hold two types with equal attributes; the gateway answers an equal
-// registration with a type added here only when the type has default flags and size.
+/// Adds the type to the host's table and returns its identifier (9 and above). Always a new
+/// identifier, so a test can hold two types with equal attributes; the gateway answers an equal
+/// registration with a type added here only when the type has default flags and size.
 int registerType(const DataType& type);
 
-// While on, the gateway refuses every registration (answers -10).
+/// While on, the gateway refuses every registration (answers -10).
 void refuseRegistrations(bool on);
-// Gateway registrations asked for since the last reset, refused ones included.
+/// Gateway registrations asked for since the last reset, refused ones included.
 int registrationRequests();
 
-// Fixed-point block contexts: how many fxpBlockProperties are bound on this thread now, and for
-// every DataTypeManager query since the last reset the path of the innermost bound context ("" when
-// none was bound).
+/// Fixed-point block contexts: how many fxpBlockProperties are bound on this thread now, and for
+/// every DataTypeManager query since the last reset the path of the innermost bound context (""
+/// when none was bound).
 int boundBlockContexts();
 std::vector<std::string> managerQueryContexts();
 

@@ -1,13 +1,16 @@
-// Test kit: what the fixed-point core's sum-block type selection has outstanding.
-//
-//   b.state().prodHWDeviceType = FXP_HW_DEVICE_EMBEDDED;  // production hardware: BlockState
-//   b.state().prodHWIntegerSizes = {8, 16, 32, 64};
-//   EXPECT_EQ(kelvo::host::liveSumClients(), 0);
+/// @file
+/// Test kit: what the fixed-point core's sum-block type selection has outstanding.
+///
+/// @code
+///   b.state().prodHWDeviceType = FXP_HW_DEVICE_EMBEDDED;  // production hardware: BlockState
+///   b.state().prodHWIntegerSizes = {8, 16, 32, 64};
+///   EXPECT_EQ(kelvo::host::liveSumClients(), 0);
+/// @endcode
 #pragma once
 
 namespace kelvo::host {
 
-// Sum-block clients (FxpClientFullPrecision) constructed and not yet destroyed, process-wide.
+/// Sum-block clients (FxpClientFullPrecision) constructed and not yet destroyed, process-wide.
 int liveSumClients();
 
 }  // namespace kelvo::host

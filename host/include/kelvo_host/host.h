@@ -1,4 +1,5 @@
-// Test kit umbrella: blocks, arrays, host functions, diagnostics, the ledger and reset.
+/// @file
+/// Test kit umbrella: blocks, arrays, host functions, diagnostics, the ledger and reset.
 #pragma once
 
 #include <functional>
@@ -15,25 +16,25 @@
 
 namespace kelvo::host {
 
-// A host function reachable through ostxCallOstrel: receives the result slots and the inputs,
-// fills the slots with new arrays and returns 0, or returns nonzero for a failure. Arrays that a
-// failing function left in the slots are destroyed by the host; the caller gets none of them.
+/// A host function reachable through ostxCallOstrel: receives the result slots and the inputs,
+/// fills the slots with new arrays and returns 0, or returns nonzero for a failure. Arrays that a
+/// failing function left in the slots are destroyed by the host; the caller gets none of them.
 using OstrelFunction = std::function<int(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs)>;
 void registerOstrelFunction(const std::string& name, OstrelFunction fn);
 void unregisterOstrelFunction(const std::string& name);
 
-// The host function "dspModifyBuildInfo" the host holds until a test registers its own or
-// unregisters it (resetHost puts it back): it hands the block's entries through unchanged, the
-// four lists it receives as its first four results and its three texts as the fifth, so a test
-// that does not look at code generation needs no function of its own. It refuses (answers 1)
-// any other count of inputs or results than 7 and 5.
+/// The host function "dspModifyBuildInfo" the host holds until a test registers its own or
+/// unregisters it (resetHost puts it back): it hands the block's entries through unchanged, the
+/// four lists it receives as its first four results and its three texts as the fifth, so a test
+/// that does not look at code generation needs no function of its own. It refuses (answers 1)
+/// any other count of inputs or results than 7 and 5.
 int passThroughBuildInfo(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs);
 
-// Returns the host to its starting state between tests: warnings, failure plan and
-// after-acquisition action, registered host functions (only the pass-through "dspModifyBuildInfo"
-// is left), the running method name, the registered data
-// types (identifiers start at 9 again), refused conversions and the conversion record. The ledger
-// is not touched.
+/// Returns the host to its starting state between tests: warnings, failure plan and
+/// after-acquisition action, registered host functions (only the pass-through "dspModifyBuildInfo"
+/// is left), the running method name, the registered data
+/// types (identifiers start at 9 again), refused conversions and the conversion record. The ledger
+/// is not touched.
 void resetHost();
 
 }  // namespace kelvo::host

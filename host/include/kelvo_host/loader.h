@@ -1,22 +1,23 @@
-// Test kit: knobs and counters of the host's library loader (utLoadLibrary, utFindSymbolInLibrary).
-// Libraries are named as callers pass them, the platform-neutral way ("systemobject_codegen.dll").
-// Knobs are cleared by resetHost; the counters are process-wide and never reset, like the loads
-// they count.
+/// @file
+/// Test kit: knobs and counters of the host's library loader (utLoadLibrary,
+/// utFindSymbolInLibrary). Libraries are named as callers pass them, the platform-neutral way
+/// ("systemobject_codegen.dll"). Knobs are cleared by resetHost; the counters are process-wide and
+/// never reset, like the loads they count.
 #pragma once
 
 #include <string>
 
 namespace kelvo::host {
 
-// The library cannot be found: utLoadLibrary answers null for it (and counts the attempt).
+/// The library cannot be found: utLoadLibrary answers null for it (and counts the attempt).
 void setLibraryMissing(const std::string& fileName, bool missing = true);
-// The entry is absent from every library: utFindSymbolInLibrary answers null for it.
+/// The entry is absent from every library: utFindSymbolInLibrary answers null for it.
 void setSymbolMissing(const std::string& symbol, bool missing = true);
-// The next utLoadLibrary of the library throws std::runtime_error instead of loading it.
+/// The next utLoadLibrary of the library throws std::runtime_error instead of loading it.
 void failNextLibraryLoad(const std::string& fileName);
 void clearLoaderKnobs();
 
-// Calls of utLoadLibrary for the library, and how many of them returned a handle.
+/// Calls of utLoadLibrary for the library, and how many of them returned a handle.
 long libraryLoadAttempts(const std::string& fileName);
 long libraryLoads(const std::string& fileName);
 

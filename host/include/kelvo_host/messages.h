@@ -1,4 +1,5 @@
-// Test kit: diagnostics and warnings raised through the host, as a test reads them.
+/// @file
+/// Test kit: diagnostics and warnings raised through the host, as a test reads them.
 #pragma once
 
 #include <optional>
@@ -11,8 +12,8 @@
 
 namespace kelvo::host {
 
-// The exception brsvThrowIExceptionFromDiagnostic raises: the message record, the identifier text
-// that attributes it to a block's class and method, and its rendered text.
+/// The exception brsvThrowIExceptionFromDiagnostic raises: the message record, the identifier text
+/// that attributes it to a block's class and method, and its rendered text.
 class HostDiagnosticError : public foundation::core::except::IMsgIDException {
  public:
   HostDiagnosticError(resource_core::BaseMsgID msg, std::string identifier);
@@ -27,39 +28,39 @@ class HostDiagnosticError : public foundation::core::except::IMsgIDException {
   std::string identifier_;
 };
 
-// A raised diagnostic as tests compare it.
+/// A raised diagnostic as tests compare it.
 struct Raised {
   resource_core::BaseMsgID msg;
-  // Identifier text: "Class/method" for a diagnostic raised through the host, the error id
-  // ("catalog:key") for a message exception the library threw directly.
+  /// Identifier text: "Class/method" for a diagnostic raised through the host, the error id
+  /// ("catalog:key") for a message exception the library threw directly.
   std::string identifier;
-  std::string text;     // rendered English text
-  bool direct = false;  // a message exception thrown directly, not a host diagnostic
+  std::string text;     ///< rendered English text
+  bool direct = false;  ///< a message exception thrown directly, not a host diagnostic
   const std::string& key() const { return msg.key(); }
   const std::string& catalog() const { return msg.catalog(); }
 };
 
-// Runs f; returns the diagnostic it raised (a HostDiagnosticError or any IMsgIDException), or
-// nothing when it returned normally. Other exceptions pass through.
+/// Runs f; returns the diagnostic it raised (a HostDiagnosticError or any IMsgIDException), or
+/// nothing when it returned normally. Other exceptions pass through.
 template <class F>
 std::optional<Raised> captureRaised(F&& f);
 
-// Renders an argument for display: integers in decimal, UTF-16 converted to UTF-8.
+/// Renders an argument for display: integers in decimal, UTF-16 converted to UTF-8.
 std::string argumentText(const resource_core::MsgArgument& a);
 std::string renderMessage(const resource_core::BaseMsgID& msg);
 
 struct Warning {
-  std::string identifier;  // empty when issued without one
+  std::string identifier;  ///< empty when issued without one
   std::string text;
-  std::optional<resource_core::BaseMsgID> msg;  // set for brsvReportAsWarning
+  std::optional<resource_core::BaseMsgID> msg;  ///< set for brsvReportAsWarning
 };
 const std::vector<Warning>& warnings();
 void clearWarnings();
 
-// The host catalog's English text for a key (fmt placeholders {0}, {1}, ...), if it has one.
+/// The host catalog's English text for a key (fmt placeholders {0}, {1}, ...), if it has one.
 std::optional<std::string> catalogText(const std::string& catalog, const std::string& key);
 
-// How many times matrix::detail::do_legacy_ost_error ran.
+/// How many times matrix::detail::do_legacy_ost_error ran.
 int legacyErrorHookCalls();
 
 Raised toRaised(const foundation::core::except::IMsgIDException& e);
