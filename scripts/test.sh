@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the format check and the API reference first; a gcc build
 # with warnings as errors, a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build; then the build
-# information tests, with the race of many threads on the once-only binding, under
-# ThreadSanitizer, and under valgrind memcheck; then checks the installed package, runs every fuzz
+# build; then the build information tests, with the race of many threads on the once-only binding,
+# under ThreadSanitizer, and under valgrind memcheck; then checks the installed package (and a
+# minimal one), runs the example command and checks its plot is well-formed SVG, runs every fuzz
 # target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any failure,
 # sanitizer finding or lint finding fails.
 set -euo pipefail
@@ -35,6 +35,12 @@ valgrind -q --trace-children=yes --error-exitcode=9 --leak-check=full \
   --errors-for-leak-kinds=definite build/ci/tests/ksc_build_info_tests --gtest_filter='-*Race*'
 echo "=== installed package ==="
 bash scripts/check-package.sh build/ci
+echo "=== the example command and its plot ==="
+plot=$(mktemp --suffix=.svg)
+bash scripts/run-example.sh "${plot}" >/dev/null
+xmllint --noout "${plot}"
+grep -q '<svg' "${plot}"
+rm -f "${plot}"
 echo "=== fuzz targets, bounded ==="
 bash scripts/fuzz.sh "${KSC_FUZZ_SECONDS:-30}"
 echo "=== clang-tidy ==="

@@ -2,12 +2,19 @@
 // configurations and with invalid ones, and prints what the library did for the block: the
 // diagnostics it raised, the port attributes it helped settle, the build information it handed to
 // the code-generation module, and the events it found on the trigger input.
+//
+//   scaled_fir [--plot-data FILE]
+//
+// With --plot-data, the first model's simulation is also written to FILE for a plot (PlotData).
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +231,46 @@ std::size_t bytesOf(Block& b, int type, std::size_t parts) {
   return parts * static_cast<std::size_t>(sysobj::ssGetDataTypeSize(b, type));
 }
 
+// The steps of one simulation as gnuplot data blocks (two blank lines apart). The first block has a
+// row a step: its start time in seconds, the trigger value, and 1 when the EventPort detected an
+// event (0 otherwise); a last row at the end time repeats the last step, so that a step plot shows
+// it whole. Block c (1, 2, ...) has a row a sample of channel c: its time, the input and the
+// output value (real parts of a complex signal).
+class PlotData {
+ public:
+  explicit PlotData(std::size_t channels) : channels_(channels) {}
+
+  void step(double time, double trigger, bool event) {
+    steps_ += row({time, trigger, event ? 1.0 : 0.0});
+    last_ = {trigger, event ? 1.0 : 0.0};
+  }
+  void sample(std::size_t channel, double time, double in, double out) {
+    channels_.at(channel) += row({time, in, out});
+  }
+  void write(std::FILE* file, double endTime) const {
+    std::fprintf(file, "# step start (s), trigger, event\n%s%s", steps_.c_str(),
+                 row({endTime, last_[0], 0.0}).c_str());
+    for (std::size_t c = 0; c < channels_.size(); ++c)
+      std::fprintf(file, "\n\n# channel %zu: time (s), input, output\n%s", c + 1,
+                   channels_[c].c_str());
+  }
+
+ private:
+  static std::string row(std::initializer_list<double> values) {
+    std::string text;
+    for (double v : values) {
+      char field[32];
+      std::snprintf(field, sizeof field, "%s%.6g", text.empty() ? "" : " ", v);
+      text += field;
+    }
+    return text + "\n";
+  }
+
+  std::string steps_;
+  std::vector<std::string> channels_;
+  std::array<double, 2> last_{};
+};
+
 std::string number(double v) {
   char text[24];
   std::snprintf(text, sizeof text, "%.2f", v);
@@ -258,7 +305,9 @@ void tuneGain(Block& b, double gain) {
   printRuntimeParameters(b);
 }
 
-void simulate(Block& b, const Configuration& config) {
+// Runs the configuration's simulation and prints its step table; writes its data to `plot` when
+// that is not null.
+void simulate(Block& b, const Configuration& config, std::FILE* plot) {
   const std::vector<double>& triggerValues = config.trigger;
   const int edge = static_cast<int>(
       ksc::dspParam(b, scaled_fir::kTriggerEdge, scaled_fir::dialogPrompt(scaled_fir::kTriggerEdge))
@@ -286,21 +335,30 @@ void simulate(Block& b, const Configuration& config) {
   std::vector<unsigned char> out(in.size());
   std::vector<unsigned char> trigger(bytesOf(b, triggerType, 1));
 
+  // A frame of f.samples samples a sample time: the samples are evenly spaced within it.
+  const double frameTime = b.in(kSignalInput).sampleTime;
+  const double sampleTime = frameTime / f.samples;
+  PlotData data(static_cast<std::size_t>(f.channels));
   scaled_fir::Runner runner(b);
   for (std::size_t step = 0; step < triggerValues.size(); ++step) {
     if (step + 1 == config.tuneBeforeStep) tuneGain(b, config.tunedGain);
     store(triggerType, trigger, 0, triggerValues[step]);
     const bool event = runner.step(in.data(), trigger.data(), out.data());
+    const double start = static_cast<double>(step) * frameTime;
+    data.step(start, triggerValues[step], event);
     std::string values;
     for (int n = 0; n < f.samples * f.channels; ++n) {
       if (n > 0) values += n % f.samples == 0 ? " | " : " ";
       const auto at = static_cast<std::size_t>(n) * (complex ? 2 : 1);
       values += number(load(signalType, out, at));
       if (complex) values += "+" + number(load(signalType, out, at + 1)) + "i";
+      data.sample(static_cast<std::size_t>(n / f.samples), start + (n % f.samples) * sampleTime,
+                  load(signalType, in, at), load(signalType, out, at));
     }
     std::printf("    %-5zu %-8g %-8s %s\n", step + 1, triggerValues[step], event ? "reset" : "-",
                 values.c_str());
   }
+  if (plot != nullptr) data.write(plot, static_cast<double>(triggerValues.size()) * frameTime);
 }
 
 // --- the host's phases ---------------------------------------------------------------------------
@@ -343,7 +401,7 @@ void printFixedPoint(Block& b) {
     std::printf("    %s\n", field.c_str());
 }
 
-void run(const Configuration& config, Block* base) {
+void run(const Configuration& config, Block* base, std::FILE* plot) {
   std::printf("\n=== %s ===\n", config.title);
   Block b(scaled_fir::kClassName, "demo/Scaled FIR");
   baseModel(b);
@@ -371,13 +429,25 @@ void run(const Configuration& config, Block* base) {
     return;
   }
   if (config.trigger.empty()) return;
-  runMethod("step", [&] { simulate(b, config); });
+  runMethod("step", [&] { simulate(b, config, plot); });
   if (config.note != nullptr) printWrapped("  ", config.note);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+  File plot(nullptr, std::fclose);
+  if (argc == 3 && std::strcmp(argv[1], "--plot-data") == 0) {
+    plot.reset(std::fopen(argv[2], "w"));
+    if (!plot) {
+      std::fprintf(stderr, "cannot write %s\n", argv[2]);
+      return 2;
+    }
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: %s [--plot-data FILE]\n", argv[0]);
+    return 2;
+  }
   try {
     kelvo::host::loadCatalogFile(session::catalogFile());  // the block's own texts
   } catch (const kelvo::host::CatalogError& e) {
@@ -453,7 +523,7 @@ int main() {
     Block base(scaled_fir::kClassName, "demo/Scaled FIR");
     baseModel(base);
     for (std::size_t i = 0; i < configurations.size(); ++i)
-      run(configurations[i], i == 0 ? nullptr : &base);
+      run(configurations[i], i == 0 ? nullptr : &base, i == 0 ? plot.get() : nullptr);
   }
 
   const kelvo::host::Outstanding left = kelvo::host::outstanding();
