@@ -1,14 +1,17 @@
-// Test kit for GoogleTest (target kelvo::host_gtest): the fixture that checks the host's ledger
-// after every test, helpers that read raised diagnostics, the allocation-failure sweep, and the
-// listener that fails any test leaving a host object outstanding.
-//
-//   class MyBlockTest : public kelvo::test::HostTest {};
-//   TEST_F(MyBlockTest, GainMustBePositive) {
-//     EXPECT_RAISES(checkParameters(block), "settingWrong", kelvo::test::Args("Gain", u"..."));
-//   }
-//
-// Link kelvo::host_gtest_main for a main() that installs the listener, or call
-// kelvo::test::runAllTests from a main of your own.
+/// @file
+/// Test kit for GoogleTest (target kelvo::host_gtest): the fixture that checks the host's ledger
+/// after every test, helpers that read raised diagnostics, the allocation-failure sweep, and the
+/// listener that fails any test leaving a host object outstanding.
+///
+/// @code
+///   class MyBlockTest : public kelvo::test::HostTest {};
+///   TEST_F(MyBlockTest, GainMustBePositive) {
+///     EXPECT_RAISES(checkParameters(block), "settingWrong", kelvo::test::Args("Gain", u"..."));
+///   }
+/// @endcode
+///
+/// Link kelvo::host_gtest_main for a main() that installs the listener, or call
+/// kelvo::test::runAllTests from a main of your own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,9 +33,9 @@ using kelvo::host::Raised;
 
 // --- the fixture ---------------------------------------------------------------------------------
 
-// Resets the host (resetHost) before the test and fails the test if it leaves any host object
-// (allocation, array, text, diagnostic) outstanding. Members of a derived fixture are destroyed
-// before this destructor counts, so a Block member's dialog arrays are back by then.
+/// Resets the host (resetHost) before the test and fails the test if it leaves any host object
+/// (allocation, array, text, diagnostic) outstanding. Members of a derived fixture are destroyed
+/// before this destructor counts, so a Block member's dialog arrays are back by then.
 class HostTest : public ::testing::Test {
  protected:
   HostTest();
@@ -44,8 +47,8 @@ class HostTest : public ::testing::Test {
 
 // --- reading raised diagnostics ------------------------------------------------------------------
 
-// Builds the argument list of a message for comparisons: Args(3, "text", u"wide"). Integers become
-// 64-bit integer arguments, narrow texts narrow strings, char16_t texts UTF-16 strings.
+/// Builds the argument list of a message for comparisons: Args(3, "text", u"wide"). Integers become
+/// 64-bit integer arguments, narrow texts narrow strings, char16_t texts UTF-16 strings.
 inline resource_core::MsgArgument arg(long long v) { return std::int64_t{v}; }
 inline resource_core::MsgArgument arg(long v) { return std::int64_t{v}; }
 inline resource_core::MsgArgument arg(int v) { return std::int64_t{v}; }
@@ -58,8 +61,8 @@ std::vector<resource_core::MsgArgument> Args(A&&... a) {
   return {arg(std::forward<A>(a))...};
 }
 
-// Runs f and returns what it raised; records a test failure (and returns an empty Raised) when it
-// raised nothing.
+/// Runs f and returns what it raised; records a test failure (and returns an empty Raised) when it
+/// raised nothing.
 template <class F>
 Raised raisedBy(F&& f) {
   std::optional<Raised> r = kelvo::host::captureRaised(std::forward<F>(f));
@@ -70,38 +73,38 @@ Raised raisedBy(F&& f) {
   return *r;
 }
 
-// "catalog:key(arguments) "text" [identifier]", for readable failure messages.
+/// "catalog:key(arguments) "text" [identifier]", for readable failure messages.
 std::string describe(const Raised& r);
 
 // --- allocation-failure sweeps -------------------------------------------------------------------
 
-// What one run of a sweep did: returned normally, raised a diagnostic, or let the host's
-// std::bad_alloc through (creators of host arrays, texts and diagnostics throw it when refused).
+/// What one run of a sweep did: returned normally, raised a diagnostic, or let the host's
+/// std::bad_alloc through (creators of host arrays, texts and diagnostics throw it when refused).
 struct SweepOutcome {
   bool returned = false;
   std::optional<Raised> raised;
   bool outOfMemory = false;
 };
 
-// Checks one run in which a failure was injected (use EXPECT_* inside).
+/// Checks one run in which a failure was injected (use EXPECT_* inside).
 using SweepCheck = std::function<void(const SweepOutcome&)>;
 
-// Runs `call` with its k-th host acquisition of the selected kinds failing, for k = 1, 2, ... until
-// it completes with no failure injected; once with only the k-th acquisition failing and once with
-// every acquisition from the k-th on failing. After every run nothing may be outstanding, and each
-// run with an injected failure goes to `onFailure`. Returns the number of such runs, and fails the
-// test when there was none (a sweep must not pass vacuously).
+/// Runs `call` with its k-th host acquisition of the selected kinds failing, for k = 1, 2, ...
+/// until it completes with no failure injected; once with only the k-th acquisition failing and
+/// once with every acquisition from the k-th on failing. After every run nothing may be
+/// outstanding, and each run with an injected failure goes to `onFailure`. Returns the number of
+/// such runs, and fails the test when there was none (a sweep must not pass vacuously).
 int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
                              unsigned kinds = kelvo::host::kAllResources);
 
-// The usual expectation: the library raised "memoryAllocationFailed", or the host's own
-// out-of-memory exception passed through; `nullAnswerAllowed` also accepts a normal return.
+/// The usual expectation: the library raised "memoryAllocationFailed", or the host's own
+/// out-of-memory exception passed through; `nullAnswerAllowed` also accepts a normal return.
 SweepCheck expectOutOfMemory(bool nullAnswerAllowed = false);
 
 // --- the leak listener ---------------------------------------------------------------------------
 
-// A backstop for tests that do not derive from HostTest: resets the host before every test and
-// fails a test that ends with more host objects outstanding than it started with, naming them.
+/// A backstop for tests that do not derive from HostTest: resets the host before every test and
+/// fails a test that ends with more host objects outstanding than it started with, naming them.
 class LeakListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo& info) override;
@@ -113,14 +116,14 @@ class LeakListener : public ::testing::EmptyTestEventListener {
   bool anyLeak_ = false;
 };
 
-// InitGoogleTest, a LeakListener appended to the listeners, RUN_ALL_TESTS; nonzero when a test
-// failed or leaked. kelvo::host_gtest_main's main() is this.
+/// InitGoogleTest, a LeakListener appended to the listeners, RUN_ALL_TESTS; nonzero when a test
+/// failed or leaked. kelvo::host_gtest_main's main() is this.
 int runAllTests(int argc, char** argv);
 
 }  // namespace kelvo::test
 
-// Expects `stmt` to raise the key `expectedKey` with exactly the arguments given after it (none for
-// a message without arguments); the catalog is not compared.
+/// Expects `stmt` to raise the key `expectedKey` with exactly the arguments given after it (none
+/// for a message without arguments); the catalog is not compared.
 #define EXPECT_RAISES(stmt, expectedKey, ...)                                   \
   do {                                                                          \
     const ::kelvo::host::Raised ksc_r = ::kelvo::test::raisedBy([&] { stmt; }); \
