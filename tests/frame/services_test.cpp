@@ -258,16 +258,19 @@ TEST_F(ServicesTest, BuildIdentificationIsExportedWithCLinkage) {
 TEST_F(ServicesTest, VersionMacrosMatchTheLibrarysVersion) {
   EXPECT_STREQ(KSC_VERSION_STRING, KSC_EXPECTED_VERSION);
   EXPECT_STREQ(KSC_VERSION_STRING, kelvo_sim_common_version);
-  const std::string fields =
-      std::to_string(KSC_VERSION_MAJOR) + "." + std::to_string(KSC_VERSION_MINOR) + "." +
-      std::to_string(KSC_VERSION_PATCH) + "." + std::to_string(KSC_VERSION_TWEAK);
-  EXPECT_EQ(fields, KSC_VERSION_STRING);
-  static_assert(KSC_VERSION == KSC_VERSION_MAJOR * 1000000 + KSC_VERSION_MINOR * 10000 +
-                                   KSC_VERSION_PATCH * 100 + KSC_VERSION_TWEAK);
-  static_assert(KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR, KSC_VERSION_MINOR, KSC_VERSION_PATCH));
-  static_assert(KSC_VERSION_AT_LEAST(1, 0, 0));
-  static_assert(!KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR, KSC_VERSION_MINOR + 1, 0));
-  static_assert(!KSC_VERSION_AT_LEAST(KSC_VERSION_MAJOR + 1, 0, 0));
+  const auto fields = split(KSC_EXPECTED_VERSION, '.');
+  ASSERT_EQ(fields.size(), 4u);
+  std::vector<int> v;
+  v.reserve(fields.size());
+  for (const std::string& field : fields) v.push_back(std::stoi(field));
+  EXPECT_EQ((std::vector<int>{KSC_VERSION_MAJOR, KSC_VERSION_MINOR, KSC_VERSION_PATCH,
+                              KSC_VERSION_TWEAK}),
+            v);
+  EXPECT_EQ(KSC_VERSION, v[0] * 1000000 + v[1] * 10000 + v[2] * 100 + v[3]);
+  EXPECT_TRUE(KSC_VERSION_AT_LEAST(v[0], v[1], v[2]));
+  EXPECT_TRUE(KSC_VERSION_AT_LEAST(1, 0, 0));
+  EXPECT_FALSE(KSC_VERSION_AT_LEAST(v[0], v[1] + 1, 0));
+  EXPECT_FALSE(KSC_VERSION_AT_LEAST(v[0] + 1, 0, 0));
 }
 
 }  // namespace
