@@ -1,25 +1,30 @@
-// Test kit: a block's own message catalog. The host's catalog holds the library's texts; a block
-// adds the texts of its own message keys and dialog prompts, from a table in code or from a
-// catalog file it ships, and the host renders them like its own:
-//
-//   kelvo::host::loadCatalogFile("scaled_fir.catalog");
-//   kelvo::host::addCatalogTexts({{"myblocks:average", "windowTooLong", "At most {0} samples."}});
-//
-// A catalog file is UTF-8 text, one text a line:
-//
-//   # a comment; blank lines are skipped
-//   myblocks:average:windowTooLong = The window can hold at most {0} samples; it has {1}.
-//
-// The identifier before the first '=' is the catalog and the key, split at its last ':' (the
-// catalog may hold ':' itself, as "myblocks:average" does); the text is the rest of the line,
-// spaces around it trimmed. Every text obeys the rules of the host's own catalog: placeholders are
-// positional, exactly {0} to {n-1} for a message of n arguments, each used at least once, with no
-// format specification; "{{" and "}}" stand for literal braces.
-//
-// Adding is all or nothing: a batch (a table, or a whole file) with any fault adds nothing and
-// throws a CatalogError naming the file, the line (for a table, the entry's number) and the key.
-// Added texts stay for the rest of the process: resetHost does not take them away, so a fixture
-// may add its block's texts once, or in every test (the same text again is accepted).
+/// @file
+/// Test kit: a block's own message catalog. The host's catalog holds the library's texts; a block
+/// adds the texts of its own message keys and dialog prompts, from a table in code or from a
+/// catalog file it ships, and the host renders them like its own:
+///
+/// @code
+///   kelvo::host::loadCatalogFile("scaled_fir.catalog");
+///   kelvo::host::addCatalogTexts({{"myblocks:average", "windowTooLong", "At most {0} samples."}});
+/// @endcode
+///
+/// A catalog file is UTF-8 text, one text a line:
+///
+/// @verbatim
+///   # a comment; blank lines are skipped
+///   myblocks:average:windowTooLong = The window can hold at most {0} samples; it has {1}.
+/// @endverbatim
+///
+/// The identifier before the first '=' is the catalog and the key, split at its last ':' (the
+/// catalog may hold ':' itself, as "myblocks:average" does); the text is the rest of the line,
+/// spaces around it trimmed. Every text obeys the rules of the host's own catalog: placeholders are
+/// positional, exactly {0} to {n-1} for a message of n arguments, each used at least once, with no
+/// format specification; "{{" and "}}" stand for literal braces.
+///
+/// Adding is all or nothing: a batch (a table, or a whole file) with any fault adds nothing and
+/// throws a CatalogError naming the file, the line (for a table, the entry's number) and the key.
+/// Added texts stay for the rest of the process: resetHost does not take them away, so a fixture
+/// may add its block's texts once, or in every test (the same text again is accepted).
 #pragma once
 
 #include <cstddef>
@@ -29,7 +34,7 @@
 
 namespace kelvo::host {
 
-// One text: catalog "myblocks:average", key "windowTooLong", text "At most {0} samples.".
+/// One text: catalog "myblocks:average", key "windowTooLong", text "At most {0} samples.".
 struct CatalogText {
   std::string catalog;
   std::string key;
@@ -39,11 +44,11 @@ struct CatalogText {
 class CatalogError : public std::runtime_error {
  public:
   CatalogError(std::string file, int line, std::string identifier, const std::string& problem);
-  // The file read, or empty for a table.
+  /// The file read, or empty for a table.
   const std::string& file() const { return file_; }
-  // 1-based line of the file, or entry of the table.
+  /// 1-based line of the file, or entry of the table.
   int line() const { return line_; }
-  // "catalog:key" of the faulty text, or empty where the line holds none.
+  /// "catalog:key" of the faulty text, or empty where the line holds none.
   const std::string& identifier() const { return identifier_; }
 
  private:
@@ -52,29 +57,29 @@ class CatalogError : public std::runtime_error {
   std::string identifier_;
 };
 
-// Adds the texts of a table. Throws CatalogError, adding nothing, when a text breaks the rules
-// above, an identifier is malformed (a catalog of letters, digits, '_' and ':' with no empty part,
-// a key of letters, digits and '_'), a key is listed twice, or the host already has another text
-// for a key.
+/// Adds the texts of a table. Throws CatalogError, adding nothing, when a text breaks the rules
+/// above, an identifier is malformed (a catalog of letters, digits, '_' and ':' with no empty part,
+/// a key of letters, digits and '_'), a key is listed twice, or the host already has another text
+/// for a key.
 void addCatalogTexts(const std::vector<CatalogText>& texts);
 
-// Reads a catalog file and adds its texts, on the same terms; also throws CatalogError when the
-// file cannot be read, is not UTF-8, or a line is not "catalog:key = text".
+/// Reads a catalog file and adds its texts, on the same terms; also throws CatalogError when the
+/// file cannot be read, is not UTF-8, or a line is not "catalog:key = text".
 void loadCatalogFile(const std::string& path);
 
-// One message a block raises: its catalog, key and number of arguments.
+/// One message a block raises: its catalog, key and number of arguments.
 struct MessageKey {
   std::string catalog;
   std::string key;
   std::size_t arity = 0;
 };
 
-// The check the project applies to its own catalog, for a block's messages: every key has a text,
-// and the text's placeholders are exactly {0} to {arity-1}. Returns one line a problem
-// ("catalog:key: no catalog text"); empty when the catalog is complete.
+/// The check the project applies to its own catalog, for a block's messages: every key has a text,
+/// and the text's placeholders are exactly {0} to {arity-1}. Returns one line a problem
+/// ("catalog:key: no catalog text"); empty when the catalog is complete.
 std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys);
 
-// Takes away every added text, for tests of the kit itself; no other thread may render meanwhile.
+/// Takes away every added text, for tests of the kit itself; no other thread may render meanwhile.
 void removeAddedCatalogTexts();
 
 }  // namespace kelvo::host

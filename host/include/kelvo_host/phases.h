@@ -1,13 +1,16 @@
-// Test kit: the host's set-up phases. runSetUpPhases takes a block through its methods in the
-// order the host calls them, with the host's own forward propagation between them, and stops at
-// the first phase that raises a diagnostic:
-//
-//   kelvo::host::BlockMethods methods;
-//   methods.checkParameters = checkParameters;
-//   methods.setup = setup;
-//   methods.setPortDataTypes = setPortDataTypes;  // ... each one the block has
-//   const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
-//   ASSERT_TRUE(r.passed()) << r.describe();  // "setPortDimensions raised exampleblocks:..."
+/// @file
+/// Test kit: the host's set-up phases. runSetUpPhases takes a block through its methods in the
+/// order the host calls them, with the host's own forward propagation between them, and stops at
+/// the first phase that raises a diagnostic:
+///
+/// @code
+///   kelvo::host::BlockMethods methods;
+///   methods.checkParameters = checkParameters;
+///   methods.setup = setup;
+///   methods.setPortDataTypes = setPortDataTypes;  // ... each one the block has
+///   const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
+///   ASSERT_TRUE(r.passed()) << r.describe();  // "setPortDimensions raised exampleblocks:..."
+/// @endcode
 #pragma once
 
 #include <functional>
@@ -19,14 +22,14 @@
 
 namespace kelvo::host {
 
-// A block's methods as the host calls them during set-up; an empty one is skipped.
+/// A block's methods as the host calls them during set-up; an empty one is skipped.
 struct BlockMethods {
   using Method = std::function<void(sysobj::SysObjAdaptorSFun*)>;
-  // The parameter check; installed as the block's (BlockState::checkParameters) before setup, so
-  // that registering the dialog parameters runs it. Left empty, the block's own stays.
+  /// The parameter check; installed as the block's (BlockState::checkParameters) before setup, so
+  /// that registering the dialog parameters runs it. Left empty, the block's own stays.
   Method checkParameters;
-  // Registers the dialog parameters; false when the host holds another number of them than the
-  // block declares, which stops set-up (the host reports that itself, with no diagnostic).
+  /// Registers the dialog parameters; false when the host holds another number of them than the
+  /// block declares, which stops set-up (the host reports that itself, with no diagnostic).
   std::function<bool(sysobj::SysObjAdaptorSFun*)> setup;
   Method setPortDataTypes;
   Method setPortDimensions;
@@ -35,8 +38,8 @@ struct BlockMethods {
   Method createRuntimeParameters;
 };
 
-// The phases in the host's order; each is also the method name the host reports while it runs
-// (the "method" of a diagnostic's "Class/method"). "forwardPropagation" is the host's own step.
+/// The phases in the host's order; each is also the method name the host reports while it runs
+/// (the "method" of a diagnostic's "Class/method"). "forwardPropagation" is the host's own step.
 inline constexpr const char* kSetUpPhases[] = {"setup",
                                                "setPortDataTypes",
                                                "forwardPropagation",
@@ -46,24 +49,24 @@ inline constexpr const char* kSetUpPhases[] = {"setup",
                                                "createRuntimeParameters"};
 
 struct SetUpResult {
-  std::string phase;             // the phase that stopped set-up; empty when every phase passed
-  std::optional<Raised> raised;  // what it raised; empty when setup answered false
+  std::string phase;             ///< the phase that stopped set-up; empty when every phase passed
+  std::optional<Raised> raised;  ///< what it raised; empty when setup answered false
   bool passed() const { return phase.empty(); }
-  // "every phase passed", "setup: the host holds another number of dialog parameters than the
-  // block declares", or "<phase> raised catalog:key: text".
+  /// "every phase passed", "setup: the host holds another number of dialog parameters than the
+  /// block declares", or "<phase> raised catalog:key: text".
   std::string describe() const;
 };
 
-// Runs the phases in order, each under its name (MethodScope): setup, setPortDataTypes, the
-// host's forward propagation, setPortDimensions, setPortComplexity, setPortSampleTimes,
-// createRuntimeParameters. Stops at the first that raises a diagnostic (or at setup answering
-// false) and says which; exceptions other than diagnostics pass through.
+/// Runs the phases in order, each under its name (MethodScope): setup, setPortDataTypes, the
+/// host's forward propagation, setPortDimensions, setPortComplexity, setPortSampleTimes,
+/// createRuntimeParameters. Stops at the first that raises a diagnostic (or at setup answering
+/// false) and says which; exceptions other than diagnostics pass through.
 SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods);
 
-// The host's forward propagation from input 0 to every output: a dynamically sized output takes
-// input 0's dimensions once those are known, an output with an inherited frame setting takes input
-// 0's, and an output with an inherited sample time takes input 0's, as do the block's sample times
-// when input 0's is known. A block without inputs is left as it is.
+/// The host's forward propagation from input 0 to every output: a dynamically sized output takes
+/// input 0's dimensions once those are known, an output with an inherited frame setting takes input
+/// 0's, and an output with an inherited sample time takes input 0's, as do the block's sample times
+/// when input 0's is known. A block without inputs is left as it is.
 void propagateForward(Block& block);
 
 }  // namespace kelvo::host
