@@ -109,6 +109,7 @@ void BM_CreateFromArraySameType(benchmark::State& st) {
   std::vector<double> values(count);
   for (std::size_t i = 0; i < count; ++i) values[i] = static_cast<double>(i) * 0.5;
   kelvo::host::Block block;
+  block.state().journal.enabled = false;  // it would grow with every timed call
   kelvo::host::ArrayPtr array(kelvo::host::makeDouble(values));
   const void* source = matrix::detail::noninlined::ost_array_api::ostGetData(array.get());
 

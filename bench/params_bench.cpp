@@ -88,6 +88,7 @@ BENCHMARK(BM_MaxAbsValue)->Apply(kelvo::bench::bulkSizes);
 void BM_RangeCheck(benchmark::State& st) {
   const auto n = static_cast<std::size_t>(st.range(0));
   Block block;
+  block.state().journal.enabled = false;  // it would grow with every timed call
   block.param(kelvo::host::makeDouble(randomValues(n, 1.0), {1, n}));
   dspParam param(block, 0, wordLengthPrompt());
   dspParamCheckerID checker(kPrefix);
@@ -115,6 +116,7 @@ BENCHMARK(BM_RangeCheck)->Apply(kelvo::bench::bulkSizes);
 // (fetching the parameter, building the value object, running the checks).
 void BM_CheckerSilentScalar(benchmark::State& st) {
   Block block;
+  block.state().journal.enabled = false;  // it would grow with every timed call
   block.param(kelvo::host::makeDouble({16}));
   dspParamCheckerID checker = dspGetWordLengthChecker(kPrefix, 2, 128);
   auto run = [&] {
@@ -132,6 +134,7 @@ BENCHMARK(BM_CheckerSilentScalar)->Unit(benchmark::kMicrosecond);
 // "settingWrong2" raised and caught a call.
 void BM_CheckerReportScalar(benchmark::State& st) {
   Block block;
+  block.state().journal.enabled = false;  // it would grow with every timed call
   block.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
   dspParamCheckerID checker = dspGetWordLengthChecker(kPrefix, 2, 128);
   auto run = [&] {

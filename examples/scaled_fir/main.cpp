@@ -170,6 +170,18 @@ bool runMethod(const char* name, const std::function<void()>& method) {
   return !raised;
 }
 
+// The setters in the host's journal of calls for the block: what the library set, in order.
+void printHostSetters(const Block& b) {
+  std::printf("  what set-up set through the host, from the host's journal of %zu calls\n",
+              b.state().journal.calls().size());
+  for (const kelvo::host::HostCall& c : b.state().journal.calls()) {
+    if (!c.function.starts_with("ssSet")) continue;
+    const std::string index = c.index == -1 ? "" : "(" + std::to_string(c.index) + ")";
+    std::printf("    %.*s%s = %g\n", static_cast<int>(c.function.size()), c.function.data(),
+                index.c_str(), c.value);
+  }
+}
+
 const char* yesNo(unsigned char v) { return v ? "yes" : "no"; }
 
 void printLibraryAnswers(Block& b) {
@@ -413,6 +425,7 @@ void run(const Configuration& config, Block* base, std::FILE* plot) {
       "  host run the block's parameter check (%d run), which found them all valid\n",
       b.state().expectedParamCount, b.state().checkParametersRuns);
   printPorts("ports as settled", b);
+  printHostSetters(b);
   printLibraryAnswers(b);
   if (ksc::isInputPortFixpt(b, kSignalInput) &&
       !runMethod("compiledFixedPointInfo", [&] { printFixedPoint(b); }))

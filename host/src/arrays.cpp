@@ -99,6 +99,7 @@ using kelvo::host::detail::ArrayImpl;
 ostClassID ostGetClassID(const ostArray_tag* a) { return a->get_class_id(); }
 bool ostIsComplex(const ostArray_tag* a) { return impl(a)->complex; }
 bool ostIsNumeric(const ostArray_tag* a) {
+  if (impl(a)->reportedNumeric) return *impl(a)->reportedNumeric;
   const ostClassID c = a->get_class_id();
   return c >= ostDOUBLE_CLASS && c <= ostUINT64_CLASS;
 }
@@ -443,6 +444,17 @@ ostArray reportElementCount(ostArray a, std::size_t count) {
 
 ostArray makeSparse(ostArray a) {
   impl(a)->sparse = true;
+  return a;
+}
+
+ostArray reportNumeric(ostArray a, bool numeric) {
+  impl(a)->reportedNumeric = numeric;
+  return a;
+}
+
+ostArray makeOneDimensional(ostArray a) {
+  auto* i = impl(a);
+  i->dims = {i->count()};
   return a;
 }
 

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "host_internal.h"
 #include "kelvo_host/arrays.h"
@@ -20,55 +22,101 @@ Port& outPort(SysObjAdaptorSFun* S, int port) {
   return S->state.outputs.at(static_cast<std::size_t>(port));
 }
 
+// Records a query in the block's journal before it reads anything (so a read out of range is in
+// the journal too), then the answer.
+template <class F>
+auto answer(SysObjAdaptorSFun* S, std::string_view function, int index, F read) {
+  S->state.journal.record(function, index);
+  const auto value = read();
+  if constexpr (std::is_pointer_v<decltype(value)>)
+    S->state.journal.answerLast(value != nullptr ? 1 : 0);
+  else
+    S->state.journal.answerLast(static_cast<double>(value));
+  return value;
+}
+// Records a setter with the value it sets.
+void note(SysObjAdaptorSFun* S, std::string_view function, int index, double value) {
+  S->state.journal.record(function, index, value);
+}
+
+int numDims(const Port& p) {
+  return p.reportedNumDims ? *p.reportedNumDims : static_cast<int>(p.dims.size());
+}
+
 }  // namespace
 
-int ssGetNumInputPorts(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.inputs.size()); }
-int ssGetNumOutputPorts(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.outputs.size()); }
+int ssGetNumInputPorts(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetNumInputPorts", -1,
+                [&] { return static_cast<int>(S->state.inputs.size()); });
+}
+int ssGetNumOutputPorts(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetNumOutputPorts", -1,
+                [&] { return static_cast<int>(S->state.outputs.size()); });
+}
 
-int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) { return inPort(S, port).dataType; }
-int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) { return outPort(S, port).dataType; }
+int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetInputPortDataType", port, [&] { return inPort(S, port).dataType; });
+}
+int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetOutputPortDataType", port, [&] { return outPort(S, port).dataType; });
+}
 int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  note(S, "ssSetInputPortDataType", port, id);
   inPort(S, port).dataType = id;
   return 1;
 }
 int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  note(S, "ssSetOutputPortDataType", port, id);
   outPort(S, port).dataType = id;
   return 1;
 }
 
 int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return inPort(S, port).complexity;
+  return answer(S, "ssGetInputPortComplexSignal", port, [&] { return inPort(S, port).complexity; });
 }
 int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return outPort(S, port).complexity;
+  return answer(S, "ssGetOutputPortComplexSignal", port,
+                [&] { return outPort(S, port).complexity; });
 }
 int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  note(S, "ssSetInputPortComplexSignal", port, c);
   inPort(S, port).complexity = c;
   return 1;
 }
 int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  note(S, "ssSetOutputPortComplexSignal", port, c);
   outPort(S, port).complexity = c;
   return 1;
 }
 
-int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) { return inPort(S, port).width; }
-int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) { return outPort(S, port).width; }
+int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetInputPortWidth", port, [&] { return inPort(S, port).width; });
+}
+int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetOutputPortWidth", port, [&] { return outPort(S, port).width; });
+}
 int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return static_cast<int>(inPort(S, port).dims.size());
+  return answer(S, "ssGetInputPortNumDimensions", port, [&] { return numDims(inPort(S, port)); });
 }
 int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return static_cast<int>(outPort(S, port).dims.size());
+  return answer(S, "ssGetOutputPortNumDimensions", port, [&] { return numDims(outPort(S, port)); });
 }
 int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return inPort(S, port).dims.data();
+  return answer(S, "ssGetInputPortDimensions", port, [&] { return inPort(S, port).dims.data(); });
 }
 int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return outPort(S, port).dims.data();
+  return answer(S, "ssGetOutputPortDimensions", port, [&] { return outPort(S, port).dims.data(); });
 }
-int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) { return inPort(S, port).frame; }
-int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) { return outPort(S, port).frame; }
+int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetInputPortFrameData", port, [&] { return inPort(S, port).frame; });
+}
+int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetOutputPortFrameData", port, [&] { return outPort(S, port).frame; });
+}
 
+// Journaled with the width it sets.
 int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
+  note(S, "ssSetInputPortDimensionInfo", port, info->width);
   Port& p = inPort(S, port);
   p.width = info->width;
   p.dims.assign(info->dims, info->dims + info->numDims);
@@ -77,24 +125,35 @@ int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_t
 }
 
 double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  S->state.inputSampleTimeReads.push_back(port);
-  return inPort(S, port).sampleTime;
+  return answer(S, "ssGetInputPortSampleTime", port, [&] {
+    S->state.inputSampleTimeReads.push_back(port);
+    return inPort(S, port).sampleTime;
+  });
 }
 double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  S->state.outputSampleTimeReads.push_back(port);
-  return outPort(S, port).sampleTime;
+  return answer(S, "ssGetOutputPortSampleTime", port, [&] {
+    S->state.outputSampleTimeReads.push_back(port);
+    return outPort(S, port).sampleTime;
+  });
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
-  return S->state.sampleTimes.at(static_cast<std::size_t>(index));
+  return answer(S, "ssGetSampleTime", index,
+                [&] { return S->state.sampleTimes.at(static_cast<std::size_t>(index)); });
 }
 
-int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) { return static_cast<int>(S->state.params.size()); }
+int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetSFcnParamsCount", -1,
+                [&] { return static_cast<int>(S->state.params.size()); });
+}
 void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) {
+  note(S, "ssSetNumSFcnParams", -1, expected);
   S->state.expectedParamCount = expected;
 }
 ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= S->state.params.size()) return nullptr;
-  return S->state.params[static_cast<std::size_t>(index)];
+  return answer(S, "ssGetSFcnParam", index, [&]() -> ostArray {
+    if (index < 0 || static_cast<std::size_t>(index) >= S->state.params.size()) return nullptr;
+    return S->state.params[static_cast<std::size_t>(index)];
+  });
 }
 
 namespace {
@@ -105,27 +164,49 @@ void runCheckParameters(SysObjAdaptorSFun* S) {
 }  // namespace
 
 mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S) {
-  return S->state.checkParameters ? &runCheckParameters : nullptr;
+  return answer(S, "ssGetmdlCheckParameters", -1, [&]() -> mdlCheckParametersFcn {
+    return S->state.checkParameters ? &runCheckParameters : nullptr;
+  });
 }
 void sfcnCheckParameters(SysObjAdaptorSFun* S) {
-  if (mdlCheckParametersFcn f = ssGetmdlCheckParameters(S)) f(S);
+  note(S, "sfcnCheckParameters", -1, 0);
+  if (S->state.checkParameters) runCheckParameters(S);
 }
 
-const char* ssGetErrorStatus(SysObjAdaptorSFun* S) { return S->state.errorStatus; }
-void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text) { S->state.errorStatus = text; }
-void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status) { *status = S->state.simStatus; }
+const char* ssGetErrorStatus(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetErrorStatus", -1, [&] { return S->state.errorStatus; });
+}
+// Journaled with 1 for a text, 0 for null.
+void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text) {
+  note(S, "ssSetErrorStatus", -1, text != nullptr ? 1 : 0);
+  S->state.errorStatus = text;
+}
+void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status) {
+  note(S, "ssGetSimStatus", -1, S->state.simStatus);
+  *status = S->state.simStatus;
+}
 void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status) {
+  note(S, "ssSetSimStatus", -1, status);
   S->state.simStatus = status;
   ++S->state.simStatusSets;
 }
-SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S) { return S->state.simMode; }
+SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetSimMode", -1, [&] { return S->state.simMode; });
+}
 SolverMode ssGetSolverMode(SysObjAdaptorSFun* S) {
   S->state.solverModeRead = true;
-  return S->state.solverMode;
+  return answer(S, "ssGetSolverMode", -1, [&] { return S->state.solverMode; });
 }
-unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S) { return S->state.variableStep ? 1 : 0; }
-const char* ssGetPath(SysObjAdaptorSFun* S) { return S->state.path.c_str(); }
-const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) { return S->state.className.c_str(); }
+unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S) {
+  return answer(S, "ssIsVariableStepSolver", -1,
+                [&] { return static_cast<unsigned char>(S->state.variableStep ? 1 : 0); });
+}
+const char* ssGetPath(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetPath", -1, [&] { return S->state.path.c_str(); });
+}
+const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) {
+  return answer(S, "ssGetSComponentClassName", -1, [&] { return S->state.className.c_str(); });
+}
 
 }  // namespace sysobj
 

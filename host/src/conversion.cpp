@@ -295,7 +295,8 @@ std::vector<ConversionCall> conversionCalls() {
 namespace sysobj {
 
 const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
-  const int size = ssGetDataTypeSize(S, id);
+  journal(S, "ssGetDataTypeZero", id, 1);
+  const int size = ssGetDataTypeSize(nullptr, id);
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   auto& s = kelvo::host::detail::state();
   std::lock_guard lock(s.mutex);
@@ -309,11 +310,13 @@ const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
 
 int ssCallConvertBetweenForSrcId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
+  journal(S, "ssCallConvertBetweenForSrcId", srcId, count);
   return kelvo::host::detail::convert(S, false, dstId, srcId, count, src, options, dst);
 }
 
 int ssCallConvertBetweenForDstId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
+  journal(S, "ssCallConvertBetweenForDstId", dstId, count);
   return kelvo::host::detail::convert(S, true, dstId, srcId, count, src, options, dst);
 }
 

@@ -72,8 +72,9 @@ bool sameAttributes(const fxpDataTypeProp& a, const fxpDataTypeProp& b) {
 struct Table {
   std::mutex mutex;
   std::deque<Entry> entries;  // identifier 9 + index; a deque keeps records in place as it grows
-  bool refuse = false;
-  int requests = 0;
+  RegistrationRule rule = RegistrationRule::RefuseInvalid;
+  int refuseAt = 0;  // the request number RefuseKth refuses
+  std::vector<RegistrationRequest> requests;
   std::vector<std::string> queryContexts;
 };
 
@@ -104,14 +105,9 @@ void recordManagerQuery() {
   t.queryContexts.push_back(std::move(context));
 }
 
-int registerByAttributes(fxpDataTypeMode mode, bool isSigned, int wordLength, int fixedExponent,
-                         double fracSlope, double bias) {
-  Table& t = table();
-  std::lock_guard lock(t.mutex);
-  ++t.requests;
-  const bool valid = wordLength >= 1 && static_cast<unsigned int>(wordLength) <= kMaxWordLength &&
-                     std::isfinite(fracSlope) && fracSlope > 0.0 && std::isfinite(bias);
-  if (t.refuse || !valid) return sysobj::kInvalidDataType;
+// The registered type with these attributes and default flags, or a new one.
+int lookUpOrAdd(Table& t, fxpDataTypeMode mode, bool isSigned, int wordLength, int fixedExponent,
+                double fracSlope, double bias) {
   DataType type = DataType{}.mode(mode).sign(isSigned).word(static_cast<unsigned int>(wordLength));
   type.prop.fixedExponent = fixedExponent;
   type.prop.fracSlope = fracSlope;
@@ -122,6 +118,24 @@ int registerByAttributes(fxpDataTypeMode mode, bool isSigned, int wordLength, in
   }
   t.entries.push_back({type, true});
   return sysobj::kFirstRegisteredDataType + static_cast<int>(t.entries.size() - 1);
+}
+
+int registerByAttributes(fxpDataTypeMode mode, bool isSigned, int wordLength, int fixedExponent,
+                         double fracSlope, double bias) {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  RegistrationRequest& request = t.requests.emplace_back(
+      RegistrationRequest{mode, isSigned, wordLength, fixedExponent, fracSlope, bias, 0});
+  const bool valid = wordLength >= 1 && static_cast<unsigned int>(wordLength) <= kMaxWordLength &&
+                     std::isfinite(fracSlope) && fracSlope > 0.0 && std::isfinite(bias);
+  const int number = static_cast<int>(t.requests.size());
+  const bool refused = t.rule == RegistrationRule::RefuseAll ||
+                       (t.rule != RegistrationRule::AcceptAll && !valid) ||
+                       (t.rule == RegistrationRule::RefuseKth && number == t.refuseAt);
+  request.answer = refused
+                       ? sysobj::kInvalidDataType
+                       : lookUpOrAdd(t, mode, isSigned, wordLength, fixedExponent, fracSlope, bias);
+  return request.answer;
 }
 
 }  // namespace
@@ -135,13 +149,24 @@ int registerType(const DataType& type) {
   return sysobj::kFirstRegisteredDataType + static_cast<int>(t.entries.size() - 1);
 }
 
-void refuseRegistrations(bool on) {
+void setRegistrationRule(RegistrationRule rule, int k) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
-  t.refuse = on;
+  t.rule = rule;
+  t.refuseAt = static_cast<int>(t.requests.size()) + k;
+}
+
+void refuseRegistrations(bool on) {
+  setRegistrationRule(on ? RegistrationRule::RefuseAll : RegistrationRule::RefuseInvalid);
 }
 
 int registrationRequests() {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  return static_cast<int>(t.requests.size());
+}
+
+std::vector<RegistrationRequest> registrationRecord() {
   Table& t = table();
   std::lock_guard lock(t.mutex);
   return t.requests;
@@ -161,8 +186,9 @@ void resetDataTypes() {
   {
     std::lock_guard lock(t.mutex);
     t.entries.clear();
-    t.refuse = false;
-    t.requests = 0;
+    t.rule = RegistrationRule::RefuseInvalid;
+    t.refuseAt = 0;
+    t.requests.clear();
     t.queryContexts.clear();
   }
   resetBlockContexts();
@@ -173,7 +199,8 @@ void resetDataTypes() {
 
 namespace sysobj {
 
-int ssGetDataTypeSize(SysObjAdaptorSFun*, int id) {
+namespace {
+int dataTypeSize(int id) {
   if (id >= 0 && id < kelvo::host::kBuiltInCount) return kelvo::host::kBuiltInSizes[id];
   const kelvo::host::Entry* e = kelvo::host::entry(id);
   if (e == nullptr) return -1;
@@ -181,16 +208,27 @@ int ssGetDataTypeSize(SysObjAdaptorSFun*, int id) {
   if (e->type.bytes != -1) return e->type.bytes;
   return e->type.hasRecord ? kelvo::host::sizeByMode(e->type.prop) : -1;
 }
+}  // namespace
 
-const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun*, int id) {
-  return kelvo::host::properties(id);
+int ssGetDataTypeSize(SysObjAdaptorSFun* S, int id) {
+  const int size = dataTypeSize(id);
+  journal(S, "ssGetDataTypeSize", id, size);
+  return size;
+}
+
+const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun* S, int id) {
+  const fxpDataTypeProp* p = kelvo::host::properties(id);
+  journal(S, "ssGetDataTypeProperties", id, p != nullptr ? 1 : 0);
+  return p;
 }
 
 void ssGetDataTypeOverride(SysObjAdaptorSFun* S, FixPtDataTypeOverride* value) {
+  journal(S, "ssGetDataTypeOverride", -1, S->state.dataTypeOverride);
   *value = static_cast<FixPtDataTypeOverride>(S->state.dataTypeOverride);
 }
 
 void ssGetDataTypeOverrideAppliesTo(SysObjAdaptorSFun* S, FixPtDataTypeOverrideAppliesTo* value) {
+  journal(S, "ssGetDataTypeOverrideAppliesTo", -1, S->state.dataTypeOverrideAppliesTo);
   *value = static_cast<FixPtDataTypeOverrideAppliesTo>(S->state.dataTypeOverrideAppliesTo);
 }
 

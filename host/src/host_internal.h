@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kelvo_host/block.h"
@@ -18,6 +19,12 @@ class SysObjAdaptorSFun {
  public:
   kelvo::host::BlockState state;
 };
+
+// Records a host call in the block's journal; a null block (some type queries take none) records
+// nothing.
+inline void journal(SysObjAdaptorSFun* S, std::string_view function, int index, double value) {
+  if (S != nullptr) S->state.journal.record(function, index, value);
+}
 
 }  // namespace sysobj
 
@@ -38,10 +45,11 @@ struct ArrayImpl final : ostArray_tag {
   std::size_t count() const;
   std::size_t elementSize() const;  // bytes of one real scalar
 
-  std::vector<std::size_t> dims;  // at least two entries
+  std::vector<std::size_t> dims;  // at least two entries, or one for a one-dimensional array
   bool complex = false;
   bool sparse = false;
   std::optional<std::size_t> reportedCount;  // element count reported instead of the real one
+  std::optional<bool> reportedNumeric;       // ostIsNumeric's answer instead of the class's
   std::vector<unsigned char> data;           // numeric, logical and character storage
   std::vector<ostArray> elements;            // cell elements, or structure fields (element-major)
   std::vector<std::string> fieldNames;       // structures

@@ -16,9 +16,8 @@ using kelvo::host::RunTimeParam;
 
 // Bytes of the values of a parameter: the type's size times the product of the dimensions (1
 // without dimensions), doubled when complex; 0 for a type without size or a negative dimension.
-std::size_t valueBytes(SysObjAdaptorSFun* S, const std::vector<int>& dims, int dataTypeId,
-                       int complexSignal) {
-  const int size = ssGetDataTypeSize(S, dataTypeId);
+std::size_t valueBytes(const std::vector<int>& dims, int dataTypeId, int complexSignal) {
+  const int size = ssGetDataTypeSize(nullptr, dataTypeId);
   if (size <= 0) return 0;
   std::size_t n = static_cast<std::size_t>(size) * (complexSignal == 1 ? 2 : 1);
   for (int d : dims) {
@@ -28,8 +27,8 @@ std::size_t valueBytes(SysObjAdaptorSFun* S, const std::vector<int>& dims, int d
   return n;
 }
 
-void copyValues(RunTimeParam& p, SysObjAdaptorSFun* S, const void* data) {
-  p.data.assign(valueBytes(S, p.dims, p.dataTypeId, p.complexSignal), 0);
+void copyValues(RunTimeParam& p, const void* data) {
+  p.data.assign(valueBytes(p.dims, p.dataTypeId, p.complexSignal), 0);
   if (!p.data.empty() && data != nullptr) std::memcpy(p.data.data(), data, p.data.size());
 }
 
@@ -45,6 +44,8 @@ void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
                                   const int* dims, int dataTypeId, int complexSignal,
                                   unsigned char flag, int numIndices, const int* indices, int tag,
                                   const char* name, int dataTypeIdAgain, int complexSignalAgain) {
+  journal(S, "ssCreateRunTimeParamFromData", static_cast<int>(S->state.runTimeParams.size()),
+          dataTypeId);
   RunTimeParam p;
   p.name = name == nullptr ? "" : name;
   if (numDims > 0 && dims != nullptr) p.dims.assign(dims, dims + numDims);
@@ -55,21 +56,23 @@ void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
   p.tag = tag;
   p.dataTypeIdAgain = dataTypeIdAgain;
   p.complexSignalAgain = complexSignalAgain;
-  copyValues(p, S, data);
+  copyValues(p, data);
   S->state.runTimeParams.push_back(std::move(p));
 }
 
 void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* data, int dataTypeId,
                                   int complexSignal) {
+  journal(S, "ssUpdateRunTimeParamFromData", index, dataTypeId);
   RunTimeParam& p = param(S, index);
   p.dataTypeId = dataTypeId;
   p.complexSignal = complexSignal;
-  copyValues(p, S, data);
+  copyValues(p, data);
   ++p.updates;
 }
 
 ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index) {
   ++S->state.runTimeParamReads;
+  journal(S, "ssGetRunTimeParamInfo", index, 0);
   RunTimeParam& p = param(S, index);
   ssParamRec_tag& r = p.record;
   r.numDims = static_cast<int>(p.dims.size());

@@ -80,6 +80,22 @@ TEST_F(ScaledFirTest, ValidBlockSettlesTheOutputLikeTheSignal) {
   EXPECT_EQ(signalFrame(block).channels, 2);
 }
 
+// What the host's journal shows of set-up: the output's attributes set once each, to the signal's,
+// and no port or dialog parameter read beyond the block's last.
+TEST_F(ScaledFirTest, SetUpSetsEachOutputAttributeOnceAndReadsNothingBeyondTheBlock) {
+  setUpAll(block);
+  const kelvo::host::Journal& j = block.state().journal;
+  using kelvo::host::HostCall;
+  EXPECT_EQ(j.of("ssSetOutputPortDataType"),
+            (std::vector<HostCall>{{"ssSetOutputPortDataType", kFilteredOutput, kDouble}}));
+  EXPECT_EQ(j.of("ssSetOutputPortComplexSignal"),
+            (std::vector<HostCall>{{"ssSetOutputPortComplexSignal", kFilteredOutput, 0}}));
+  EXPECT_EQ(j.count("ssSetNumSFcnParams"), 1u);
+  EXPECT_LE(j.highestIndex("ssGetInputPort"), kTriggerInput);
+  EXPECT_LE(j.highestIndex("ssGetOutputPort"), kFilteredOutput);
+  EXPECT_LE(j.highestIndex("ssGetSFcnParam"), kNumDialogParameters - 1);
+}
+
 TEST_F(ScaledFirTest, ComplexSingleSignalSizedFromTheOutput) {
   block.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);
   block.out(kFilteredOutput).shape({3, 1});

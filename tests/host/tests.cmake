@@ -2,6 +2,7 @@ list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/host_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/catalog_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gtest_kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/journal_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/phases_kit_test.cpp
 )
 list(APPEND KSC_TEST_SOURCES

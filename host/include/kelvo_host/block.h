@@ -14,9 +14,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kelvo_host/journal.h"
 #include "sysobj/adaptor.h"
 #include "sysobj/runtime_params.h"
 
@@ -30,6 +32,9 @@ struct Port {
   int width = 1;
   int frame = 0;
   double sampleTime = -1.0;
+  /// What the host answers for the number of dimensions when set (any value, -1 and 0 included),
+  /// apart from the dimensions list; real hosts can report the two inconsistently.
+  std::optional<int> reportedNumDims;
 
   Port& type(int id) {
     dataType = id;
@@ -51,6 +56,11 @@ struct Port {
   }
   Port& ts(double t) {
     sampleTime = t;
+    return *this;
+  }
+  /// Sets the number of dimensions the host reports (reportedNumDims).
+  Port& numDims(int n) {
+    reportedNumDims = n;
     return *this;
   }
   /// A port whose data type, width and dimensions are all still open.
@@ -128,6 +138,9 @@ struct BlockState {
   int prodHWDeviceType = 0;
   std::vector<unsigned int> prodHWIntegerSizes{8, 16, 32, 64};
   int prodHWReads = 0;
+
+  /// Every host call made for the block, in order (kelvo_host/journal.h).
+  Journal journal;
 };
 
 class Block {

@@ -1,6 +1,6 @@
 /// @file
-/// Test kit: registered data types of any kind, the gateway's refusal knob, and a record of the
-/// fixed-point block contexts the host saw.
+/// Test kit: registered data types of any kind, the gateway's refusal rule and its record
+/// of registration requests, and a record of the fixed-point block contexts the host saw.
 ///
 /// @code
 ///   int sfix16 = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
@@ -83,10 +83,36 @@ inline DataType scaledDouble(bool isSigned, unsigned int wordLength, int fractio
 /// registration with a type added here only when the type has default flags and size.
 int registerType(const DataType& type);
 
-/// While on, the gateway refuses every registration (answers -10).
+/// Which registrations the fixed-point gateway refuses (answers -10 for). The host's default
+/// refuses an invalid type: a word length outside 1..128, a slope that is not finite and positive,
+/// a bias that is not finite.
+enum class RegistrationRule {
+  RefuseInvalid,  ///< the default
+  AcceptAll,      ///< every request gets a type, whatever its attributes
+  RefuseAll,      ///< every request is refused
+  RefuseKth,      ///< only the k-th request from now on (1-based); the rest as the default
+};
+/// Sets the gateway's rule; `k` counts for RefuseKth from this call on.
+void setRegistrationRule(RegistrationRule rule, int k = 0);
+/// refuseRegistrations(true) is RefuseAll, refuseRegistrations(false) the default.
 void refuseRegistrations(bool on);
-/// Gateway registrations asked for since the last reset, refused ones included.
+
+/// One registration request to the gateway, as asked, with the gateway's answer.
+struct RegistrationRequest {
+  fxpDataTypeMode mode = FXP_DT_FIXPT;  ///< FXP_DT_FIXPT or FXP_DT_SCALED_DOUBLE
+  bool isSigned = false;
+  int wordLength = 0;
+  int fixedExponent = 0;
+  double fracSlope = 0;
+  double bias = 0;
+  int answer = 0;  ///< the identifier handed out, or -10 when refused
+  /// Whether the gateway refused the request.
+  bool refused() const { return answer == -10; }
+};
+/// Gateway registrations asked for since the last reset, refused ones included: how many, and
+/// each in order.
 int registrationRequests();
+std::vector<RegistrationRequest> registrationRecord();
 
 /// Fixed-point block contexts: how many fxpBlockProperties are bound on this thread now, and for
 /// every DataTypeManager query since the last reset the path of the innermost bound context (""

@@ -1,0 +1,138 @@
+// The journal of host calls, and the host answers a test sets apart from the rest where real hosts
+// differ: the number of dimensions of a port, the numeric flag and the shape of an array, and the
+// gateway's refusal rule with its record of registration requests.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/datatypes.h"
+#include "kelvo_sim_common/ports.h"
+#include "sysobj/data_types.h"
+
+namespace {
+
+namespace api = matrix::detail::noninlined::ost_array_api;
+using kelvo::host::ArrayPtr;
+using kelvo::host::HostCall;
+using kelvo::host::RegistrationRule;
+using kelvo::test::Block;
+using kelvo::test::Port;
+
+class JournalTest : public kelvo::test::HostTest {
+ protected:
+  JournalTest() {
+    block.input(Port{}.shape({4, 1}).ts(0.5)).output(Port{}.dynamic());
+    block.param(kelvo::host::makeDouble({1}));
+  }
+  Block block;
+};
+
+TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
+  sysobj::ssGetInputPortWidth(block, 0);
+  sysobj::ssSetOutputPortDataType(block, 0, 8);
+  sysobj::ssGetInputPortSampleTime(block, 0);
+  sysobj::ssGetSFcnParam(block, 0);
+  sysobj::ssGetSFcnParam(block, 3);  // missing: answered with null
+  sysobj::ssSetOutputPortDataType(block, 0, 1);
+  const kelvo::host::Journal& j = block.state().journal;
+  EXPECT_EQ(j.calls(), (std::vector<HostCall>{{"ssGetInputPortWidth", 0, 4},
+                                              {"ssSetOutputPortDataType", 0, 8},
+                                              {"ssGetInputPortSampleTime", 0, 0.5},
+                                              {"ssGetSFcnParam", 0, 1},
+                                              {"ssGetSFcnParam", 3, 0},
+                                              {"ssSetOutputPortDataType", 0, 1}}));
+  EXPECT_EQ(j.count("ssSetOutputPortDataType"), 2u);
+  EXPECT_EQ(j.of("ssSetOutputPortDataType").back(), (HostCall{"ssSetOutputPortDataType", 0, 1}));
+  EXPECT_EQ(j.highestIndex("ssGetSFcnParam"), 3);
+  EXPECT_EQ(j.highestIndex("ssGetOutputPort"), -1);
+}
+
+TEST_F(JournalTest, RecordsAReadOutOfRangeBeforeItFails) {
+  EXPECT_ANY_THROW(sysobj::ssGetInputPortDataType(block, 2));
+  EXPECT_EQ(block.state().journal.highestIndex("ssGetInputPort"), 2);
+}
+
+TEST_F(JournalTest, SwitchedOffRecordsNothing) {
+  block.state().journal.enabled = false;
+  KelvoSimCommon::isInputFrameBased(block, 0);
+  EXPECT_TRUE(block.state().journal.calls().empty());
+}
+
+TEST_F(JournalTest, LibraryCallsAreJournaled) {
+  KelvoSimCommon::assignAllOutputPortDataTypes(block, 1);
+  EXPECT_EQ(block.state().journal.of("ssSetOutputPortDataType"),
+            (std::vector<HostCall>{{"ssSetOutputPortDataType", 0, 1}}));
+}
+
+// The number of dimensions a port reports, apart from its dimensions list.
+TEST_F(JournalTest, ReportedNumberOfDimensionsStandsApartFromTheList) {
+  for (const int n : {-1, 0, 1, 3}) {
+    SCOPED_TRACE(n);
+    block.in(0).numDims(n);
+    EXPECT_EQ(sysobj::ssGetInputPortNumDimensions(block, 0), n);
+    EXPECT_EQ(block.in(0).dims, (std::vector<int>{4, 1}));
+  }
+  EXPECT_EQ(sysobj::ssGetOutputPortNumDimensions(block, 0), 1);  // not set: the list's length
+}
+
+TEST(ArrayAnswers, NumericFlagAndOneDimensionalShapeAreSetApart) {
+  const ArrayPtr logical(kelvo::host::reportNumeric(kelvo::host::makeLogical({true}), true));
+  EXPECT_TRUE(api::ostIsNumeric(logical.get()));
+  const ArrayPtr number(kelvo::host::reportNumeric(kelvo::host::makeDouble({1}), false));
+  EXPECT_FALSE(api::ostIsNumeric(number.get()));
+
+  const ArrayPtr vector(kelvo::host::makeOneDimensional(kelvo::host::makeDouble({1, 2, 3})));
+  EXPECT_EQ(api::ostGetNumberOfDimensions(vector.get()), 1u);
+  EXPECT_EQ(api::ostGetDimensions(vector.get())[0], 3u);
+  EXPECT_EQ(api::ostGetM(vector.get()), 3u);
+  EXPECT_EQ(api::ostGetN(vector.get()), 1u);
+  EXPECT_EQ(api::ostGetNumberOfElements(vector.get()), 3u);
+}
+
+// Each rule over the same four requests: 16 bits, 0 bits (invalid), 8 bits, 200 bits (invalid).
+TEST(GatewayRule, DecidesWhichRequestsAreRefusedAndEveryRequestIsRecorded) {
+  struct Case {
+    const char* name;
+    RegistrationRule rule;
+    int k;
+    std::vector<bool> refused;
+  };
+  const Case cases[] = {
+      {"refuse invalid (the default)",
+       RegistrationRule::RefuseInvalid,
+       0,
+       {false, true, false, true}},
+      {"accept all", RegistrationRule::AcceptAll, 0, {false, false, false, false}},
+      {"refuse all", RegistrationRule::RefuseAll, 0, {true, true, true, true}},
+      {"refuse the 3rd", RegistrationRule::RefuseKth, 3, {false, true, true, true}},
+      {"refuse the 1st", RegistrationRule::RefuseKth, 1, {true, true, false, true}},
+  };
+  const int words[] = {16, 0, 8, 200};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kelvo::host::resetHost();
+    sysobj::FixptGateway::getInstance().registerScaledDoubleDataType(true, 12, -3, 1.0, 0.0);
+    kelvo::host::setRegistrationRule(c.rule, c.k);  // counts from here on
+    for (const int w : words)
+      sysobj::FixptGateway::getInstance().registerFixptDataType(false, w, -4, 1.0, 0.0);
+    const std::vector<kelvo::host::RegistrationRequest> record = kelvo::host::registrationRecord();
+    ASSERT_EQ(record.size(), 5u);
+    EXPECT_EQ(record[0].mode, FXP_DT_SCALED_DOUBLE);
+    EXPECT_TRUE(record[0].isSigned);
+    EXPECT_EQ(record[0].wordLength, 12);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(record[i + 1].mode, FXP_DT_FIXPT);
+      EXPECT_EQ(record[i + 1].wordLength, words[i]);
+      EXPECT_EQ(record[i + 1].fixedExponent, -4);
+      EXPECT_EQ(record[i + 1].refused(), c.refused[i]) << "request " << i + 1;
+      if (!c.refused[i]) {
+        EXPECT_GE(record[i + 1].answer, 9);
+      }
+    }
+  }
+  kelvo::host::resetHost();
+}
+
+}  // namespace
