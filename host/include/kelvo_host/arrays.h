@@ -47,11 +47,11 @@ ostArray makeOfClass(ostClassID cls, Dims dims = {1, 1});
 ostArray reportElementCount(ostArray a, std::size_t count);
 /// Marks a numeric or logical array sparse (storage stays full; only the flag changes).
 ostArray makeSparse(ostArray a);
-// Makes ostIsNumeric answer `numeric` for `a` from now on, whatever its class: real hosts differ
-// on what counts as numeric. Returns a.
+/// Makes ostIsNumeric answer `numeric` for `a` from now on, whatever its class: real hosts differ
+/// on what counts as numeric. Returns a.
 ostArray reportNumeric(ostArray a, bool numeric);
-// Makes `a` one-dimensional: one dimension, its element count (so ostGetM is the count and ostGetN
-// is 1), as some hosts hand over vectors. Storage stays. Returns a.
+/// Makes `a` one-dimensional: one dimension, its element count (so ostGetM is the count and
+/// ostGetN is 1), as some hosts hand over vectors. Storage stays. Returns a.
 ostArray makeOneDimensional(ostArray a);
 
 }  // namespace kelvo::host

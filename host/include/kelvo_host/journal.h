@@ -1,15 +1,18 @@
-// Test kit: the journal of host calls. Every block records each query and setter of the host's
-// block interface that is made for it, in order: the function, the port, dialog parameter or
-// run-time parameter index (for data type queries the type identifier; -1 where the call has
-// none) and the value set or answered. A test asserts on it:
-//
-//   const kelvo::host::Journal& j = block.state().journal;
-//   EXPECT_EQ(j.of("ssSetOutputPortDataType"),
-//             (std::vector<kelvo::host::HostCall>{{"ssSetOutputPortDataType", 0, 1}}));
-//   EXPECT_LE(j.highestIndex("ssGetInputPort"), 1);  // no input read beyond the last port
-//
-// Recording is a push onto a vector and is on by default; a benchmark that calls a block's
-// methods millions of times switches it off for that block (journal.enabled = false).
+/// @file
+/// Test kit: the journal of host calls. Every block records each query and setter of the host's
+/// block interface that is made for it, in order: the function, the port, dialog parameter or
+/// run-time parameter index (for data type queries the type identifier; -1 where the call has
+/// none) and the value set or answered. A test asserts on it:
+///
+/// @code
+///   const kelvo::host::Journal& j = block.state().journal;
+///   EXPECT_EQ(j.of("ssSetOutputPortDataType"),
+///             (std::vector<kelvo::host::HostCall>{{"ssSetOutputPortDataType", 0, 1}}));
+///   EXPECT_LE(j.highestIndex("ssGetInputPort"), 1);  // no input read beyond the last port
+/// @endcode
+///
+/// Recording is a push onto a vector and is on by default; a benchmark that calls a block's
+/// methods millions of times switches it off for that block (journal.enabled = false).
 #pragma once
 
 #include <cstddef>
@@ -19,33 +22,38 @@
 
 namespace kelvo::host {
 
+/// One host call made for a block.
 struct HostCall {
-  std::string_view function;  // the host function's name, "ssSetOutputPortDataType"
-  int index = -1;
-  double value = 0;  // the value set or answered; 0 for a pointer or text, 1 for a non-null one
+  std::string_view function;  ///< the host function's name, "ssSetOutputPortDataType"
+  int index = -1;             ///< port, parameter or run-time parameter index, type id, or -1
+  double value = 0;  ///< the value set or answered; for a pointer or text 1 when set, 0 when null
   bool operator==(const HostCall&) const = default;
 };
-// "ssSetOutputPortDataType(0) = 1", so test failures print readably.
+/// Prints "ssSetOutputPortDataType(0) = 1", so test failures read plainly.
 std::ostream& operator<<(std::ostream& os, const HostCall& call);
 
+/// The calls made for one block, in order.
 class Journal {
  public:
-  bool enabled = true;
+  bool enabled = true;  ///< recording on (the default) or off
 
-  // For the host: appends a call, and sets the answer of the last one once it is read.
+  /// For the host: appends a call, and (answerLast) sets the answer of the last one once read.
   void record(std::string_view function, int index, double value = 0) {
     if (enabled) calls_.push_back({function, index, value});
   }
   void answerLast(double value) {
     if (enabled && !calls_.empty()) calls_.back().value = value;
   }
+  /// Every call, in order.
   const std::vector<HostCall>& calls() const { return calls_; }
-  // The calls of one function, in order.
+  /// The calls of one function, in order.
   std::vector<HostCall> of(std::string_view function) const;
+  /// How many calls of one function there were.
   std::size_t count(std::string_view function) const;
-  // The highest index passed to any function whose name starts with `prefix` ("ssGetInputPort"
-  // covers every input port query); -1 when none ran.
+  /// The highest index passed to any function whose name starts with `prefix` ("ssGetInputPort"
+  /// covers every input port query); -1 when none ran.
   int highestIndex(std::string_view prefix) const;
+  /// Forgets every call so far.
   void clear() { calls_.clear(); }
 
  private:
