@@ -168,7 +168,7 @@ void createFromDialog(BlockAdaptor* S, DialogParameter p, const char* name, int 
   namespace api = matrix::detail::noninlined::ost_array_api;
   const ostArray_tag* value = sysobj::ssGetSFcnParam(S, p);
   const std::size_t* dims = api::ostGetDimensions(value);
-  const std::vector<unsigned long long> lengths(dims, dims + api::ostGetNumberOfDimensions(value));
+  std::vector<unsigned long long> lengths(dims, dims + api::ostGetNumberOfDimensions(value));
   ksc::ConvertDTypeAndCreateRTP(S, api::ostGetData(value), static_cast<int>(lengths.size()),
                                 lengths.data(), ksc::getDTypeIdFromOstArray(value),
                                 api::ostIsComplex(value) ? 1 : 0, /*tag=*/0, name, type,

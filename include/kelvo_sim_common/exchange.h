@@ -56,14 +56,16 @@ KSC_API void* _convertInputSignalToDouble(BlockAdaptor* S, int port, const void*
 /// host cannot convert, and "p64bitsize" for a negative dimension, a dimension or an element count
 /// beyond 2147483647 or a negative type size. Creates nothing when an error status is pending after
 /// an allocation or the conversion. Nothing allocated here outlives the call.
+/// `dims` and `indices` are pointers to non-const, as hosts and blocks declare this function; the
+/// library writes through neither: `dims` is only read and `indices` goes to the host as it stands.
+KSC_API void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims, int* dims,
+                                      int srcId, int srcComplex, int tag, const char* name,
+                                      int dstId, int dstComplex, unsigned char flag, int numIndices,
+                                      int* indices);
 KSC_API void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims,
-                                      const int* dims, int srcId, int srcComplex, int tag,
+                                      unsigned long long* dims, int srcId, int srcComplex, int tag,
                                       const char* name, int dstId, int dstComplex,
-                                      unsigned char flag, int numIndices, const int* indices);
-KSC_API void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims,
-                                      const unsigned long long* dims, int srcId, int srcComplex,
-                                      int tag, const char* name, int dstId, int dstComplex,
-                                      unsigned char flag, int numIndices, const int* indices);
+                                      unsigned char flag, int numIndices, int* indices);
 
 /// Replaces the values of run-time parameter `index` by `data` (type `srcId`, complex when
 /// `srcComplex` is 1) converted to the parameter's type and complexity. Does nothing while an error

@@ -116,18 +116,17 @@ void createRunTimeParam(BlockAdaptor* S, const void* data, int numDims, const D*
 
 }  // namespace
 
-void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims, const int* dims,
-                              int srcId, int srcComplex, int tag, const char* name, int dstId,
-                              int dstComplex, unsigned char flag, int numIndices,
-                              const int* indices) {
+void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims, int* dims, int srcId,
+                              int srcComplex, int tag, const char* name, int dstId, int dstComplex,
+                              unsigned char flag, int numIndices, int* indices) {
   createRunTimeParam(S, data, numDims, dims, srcId, srcComplex, tag, name, dstId, dstComplex, flag,
                      numIndices, indices);
 }
 
 void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims,
-                              const unsigned long long* dims, int srcId, int srcComplex, int tag,
+                              unsigned long long* dims, int srcId, int srcComplex, int tag,
                               const char* name, int dstId, int dstComplex, unsigned char flag,
-                              int numIndices, const int* indices) {
+                              int numIndices, int* indices) {
   createRunTimeParam(S, data, numDims, dims, srcId, srcComplex, tag, name, dstId, dstComplex, flag,
                      numIndices, indices);
 }

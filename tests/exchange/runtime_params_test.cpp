@@ -37,7 +37,7 @@ struct Request {
   int dstComplex = -1;
   unsigned char flag = 0;
   int numIndices = 0;
-  const int* indices = nullptr;
+  int* indices = nullptr;
 };
 
 Request request(const void* data, int dstId, int dstComplex, int srcComplex = 0) {
@@ -49,16 +49,18 @@ Request request(const void* data, int dstId, int dstComplex, int srcComplex = 0)
   return r;
 }
 
+// Creates through the chosen overload; the library must leave the caller's dimensions as they were.
 void create(BlockAdaptor* S, Dims overload, const Request& r) {
   const int numDims = static_cast<int>(r.dims.size());
+  auto run = [&](auto dims) {
+    ConvertDTypeAndCreateRTP(S, r.data, numDims, dims.data(), r.srcId, r.srcComplex, r.tag, r.name,
+                             r.dstId, r.dstComplex, r.flag, r.numIndices, r.indices);
+    EXPECT_TRUE(std::equal(dims.begin(), dims.end(), r.dims.begin(), r.dims.end()));
+  };
   if (overload == Dims::Int) {
-    const std::vector<int> dims(r.dims.begin(), r.dims.end());
-    ConvertDTypeAndCreateRTP(S, r.data, numDims, dims.data(), r.srcId, r.srcComplex, r.tag, r.name,
-                             r.dstId, r.dstComplex, r.flag, r.numIndices, r.indices);
+    run(std::vector<int>(r.dims.begin(), r.dims.end()));
   } else {
-    const std::vector<unsigned long long> dims(r.dims.begin(), r.dims.end());
-    ConvertDTypeAndCreateRTP(S, r.data, numDims, dims.data(), r.srcId, r.srcComplex, r.tag, r.name,
-                             r.dstId, r.dstComplex, r.flag, r.numIndices, r.indices);
+    run(std::vector<unsigned long long>(r.dims.begin(), r.dims.end()));
   }
 }
 
@@ -141,8 +143,8 @@ TEST_F(RunTimeParamTest, CreationConvertsToTheEffectiveTypeAndComplexity) {
     }
   }
   // A negative number of dimensions counts as none; the host receives it unchanged.
-  const unsigned long long wide[] = {5};
-  const int narrow[] = {5};
+  unsigned long long wide[] = {5};
+  int narrow[] = {5};
   ConvertDTypeAndCreateRTP(b, kRow, -2, narrow, 0, 0, 0, "n", -1, -1, 0, 0, nullptr);
   ConvertDTypeAndCreateRTP(b, kRow, -2, wide, 0, 0, 0, "w", -1, -1, 0, 0, nullptr);
   for (std::size_t i = params().size() - 2; i < params().size(); ++i) {
@@ -152,7 +154,7 @@ TEST_F(RunTimeParamTest, CreationConvertsToTheEffectiveTypeAndComplexity) {
 }
 
 TEST_F(RunTimeParamTest, PassesItsOtherArgumentsOnAndNegatesTheFlag) {
-  const int indices[] = {5, 8, 13};
+  int indices[] = {5, 8, 13};
   struct Case {
     unsigned char flag;
     unsigned char hostFlag;
@@ -174,6 +176,8 @@ TEST_F(RunTimeParamTest, PassesItsOtherArgumentsOnAndNegatesTheFlag) {
       EXPECT_EQ(p.tag, 42);
       EXPECT_EQ(p.name, "taps");
       EXPECT_EQ(p.indices, (std::vector<int>{5, 8, 13}));
+      EXPECT_EQ(std::vector<int>(std::begin(indices), std::end(indices)),
+                (std::vector<int>{5, 8, 13}));  // passed on, never written
     }
   }
 }

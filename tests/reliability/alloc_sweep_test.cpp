@@ -47,7 +47,12 @@ int unconvertibleType() {
 }
 
 const double kRow[] = {1, 2, 3};
-const int kRowDims[] = {1, 3};
+
+// Makes the real double row kRow a complex run-time parameter "rtp" of type dstId.
+void createComplexRow(BlockAdaptor* S, int dstId) {
+  int dims[] = {1, 3};
+  ConvertDTypeAndCreateRTP(S, kRow, 2, dims, 0, 0, 0, "rtp", dstId, 1, 0, 0, nullptr);
+}
 
 const resource_core::BaseMsgID kPrompt("exampleblocks:dialog", "wordLength");
 
@@ -121,26 +126,19 @@ std::vector<SweepRow> sweepTable() {
        },
        expectOutOfMemory()},
       {"ConvertDTypeAndCreateRTP, converted and made complex",
-       [](Block& b) {
-         ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
-       },
-       expectOutOfMemory()},
+       [](Block& b) { createComplexRow(b, 1); }, expectOutOfMemory()},
       {"ConvertDTypeAndCreateRTP, wide dimensions",
        [](Block& b) {
-         const unsigned long long dims[] = {1, 3};
+         unsigned long long dims[] = {1, 3};
          ConvertDTypeAndCreateRTP(b, kRow, 2, dims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
        },
        expectOutOfMemory()},
       {"ConvertDTypeAndCreateRTP, refused conversion",
-       raising("dataTypeCannotNegate",
-               [](Block& b) {
-                 ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", unconvertibleType(),
-                                          1, 0, 0, nullptr);
-               }),
+       raising("dataTypeCannotNegate", [](Block& b) { createComplexRow(b, unconvertibleType()); }),
        expectOutOfMemory()},
       {"ConvertDTypeAndUpdateRTP",
        [](Block& b) {
-         ConvertDTypeAndCreateRTP(b, kRow, 2, kRowDims, 0, 0, 0, "rtp", 1, 1, 0, 0, nullptr);
+         createComplexRow(b, 1);
          ConvertDTypeAndUpdateRTP(b, 0, kRow, 0, 0);
          b.state().runTimeParams.clear();
        },
