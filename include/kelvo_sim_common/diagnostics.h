@@ -64,4 +64,12 @@ class KSC_API Exception : public IMsgIDException, public StdBase {
   std::string errorId_;
 };
 
+// The message exceptions the library throws, defined once inside it: their member functions,
+// vtables and typeinfo are exported, so a block catches exactly the type the library threw.
+extern template class KSC_API Exception<dspshared::system::errorInDspModifyBuildInfo>;
+extern template class KSC_API Exception<Ostrel::legacy_two_part::p64bitsize>;
+extern template class KSC_API Exception<dspshared::system::invalidParameter>;
+extern template class KSC_API Exception<dspshared::system::settingNotBinary>;
+extern template class KSC_API Exception<dspshared::system::settingNotInRange>;
+
 }  // namespace foundation::core::except
