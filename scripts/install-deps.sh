@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev pkg-config valgrind
   libboost-dev libboost-thread-dev libfmt-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  doxygen gnuplot-nox libxml2-utils jq
+  doxygen gnuplot-nox libxml2-utils jq abigail-tools
 )
 
 missing=()

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the whole test suite: the format check and the API reference first; a gcc build
 # with warnings as errors, a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer
-# build; then the build information tests, with the race of many threads on the once-only binding,
-# under ThreadSanitizer, and under valgrind memcheck; then checks the installed package (and a
-# minimal one), runs the example command and checks its plot is well-formed SVG, runs every fuzz
-# target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any failure,
-# sanitizer finding or lint finding fails.
+# build; the gcc build's ABI against the committed baseline (a removed or changed interface fails,
+# additions are listed); then the build information tests, with the race of many threads on the
+# once-only binding, under ThreadSanitizer, and under valgrind memcheck; then checks the installed
+# package (and a minimal one), runs the example command and checks its plot is well-formed SVG,
+# runs every fuzz target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any
+# failure, sanitizer finding or lint finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -24,6 +25,8 @@ for preset in ci clang asan; do
   cmake --build --preset "${preset}"
   ctest --preset "${preset}"
 done
+echo "=== ABI against the committed baseline ==="
+bash scripts/abi.sh check build/ci
 echo "=== tsan (build information hook) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target ksc_build_info_tests
