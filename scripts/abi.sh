@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The library's binary interface against the description committed in abi/.
 #
-#   bash scripts/abi.sh check [build]    compare a build with the baseline
-#   bash scripts/abi.sh update [build]   write the baseline from a build
+#   bash scripts/abi.sh check [build]     compare a build with the baseline
+#   bash scripts/abi.sh update [build]    write the baseline from a build
+#   bash scripts/abi.sh symbols [build]   only check that the build exports the interface alone
 #
 # check fails when a function, variable, class layout or virtual slot of the baseline is removed or
 # changed, and when the library exports a symbol outside src/exports.map; additions are printed
 # and pass. update is for a deliberate change of the interface: commit the new baseline with the
-# change and say so in CHANGELOG.md.
+# change and say so in CHANGELOG.md. symbols suits any compiler's build, while the baseline
+# describes gcc's.
 #
 # The build defaults to build/ci (gcc, Debug, with debug information), the build the baseline is
 # made from; that one is configured and built first.
@@ -19,9 +21,9 @@ lib=$build/src/libkelvo_sim_common.so
 baseline=abi/libkelvo_sim_common.abi
 headers=(include host/include "$build/generated/include")
 case "$mode" in
-  check | update) ;;
+  check | update | symbols) ;;
   *)
-    echo "usage: bash scripts/abi.sh check|update [build directory]" >&2
+    echo "usage: bash scripts/abi.sh check|update|symbols [build directory]" >&2
     exit 2
     ;;
 esac
@@ -42,31 +44,39 @@ describe() {
     --no-elf-needed --type-id-style hash --out-file "$1" "$lib"
 }
 
+# Fails when the library exports a symbol that no pattern of the version script covers.
+check_symbols() {
+  local patterns outside=() sym p matched
+  mapfile -t patterns < <(grep -E '^ +[A-Za-z_][^ ]*;$' src/exports.map | tr -d ' ;')
+  while IFS= read -r sym; do
+    matched=0
+    for p in "${patterns[@]}"; do
+      # shellcheck disable=SC2053  # the pattern is a glob on purpose
+      if [[ $sym == $p ]]; then
+        matched=1
+        break
+      fi
+    done
+    [ "$matched" = 1 ] || outside+=("$sym")
+  done < <(nm -D --defined-only "$lib" | awk '{print $3}')
+  if [ ${#outside[@]} -gt 0 ]; then
+    echo "$lib exports symbols outside the interface:" >&2
+    c++filt "${outside[@]}" | sed 's/^/  /' >&2
+    exit 1
+  fi
+  echo "$lib exports the interface only ($(nm -D --defined-only "$lib" | wc -l) symbols)."
+}
+
 case "$mode" in
+  symbols)
+    check_symbols
+    ;;
   update)
     describe "$baseline"
     echo "Wrote $baseline from $lib."
     ;;
   check)
-    # Every defined dynamic symbol must match a pattern of the version script.
-    mapfile -t patterns < <(grep -E '^ +[A-Za-z_][^ ]*;$' src/exports.map | tr -d ' ;')
-    outside=()
-    while IFS= read -r sym; do
-      matched=0
-      for p in "${patterns[@]}"; do
-        # shellcheck disable=SC2053  # the pattern is a glob on purpose
-        if [[ $sym == $p ]]; then
-          matched=1
-          break
-        fi
-      done
-      [ "$matched" = 1 ] || outside+=("$sym")
-    done < <(nm -DC --defined-only "$lib" | cut -d' ' -f3-)
-    if [ ${#outside[@]} -gt 0 ]; then
-      printf 'Exported outside the interface:\n' >&2
-      printf '  %s\n' "${outside[@]}" >&2
-      exit 1
-    fi
+    check_symbols
 
     # Both sides are descriptions made the same way, so the comparison sees only the interface.
     current=$(mktemp)

@@ -27,6 +27,7 @@ for preset in ci clang asan; do
 done
 echo "=== ABI against the committed baseline ==="
 bash scripts/abi.sh check build/ci
+bash scripts/abi.sh symbols build/clang
 echo "=== tsan (build information hook) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target ksc_build_info_tests
