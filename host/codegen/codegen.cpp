@@ -8,7 +8,11 @@
 #include "kelvo_host/build_info.h"
 #include "sysobj/codegen.h"
 
+#if defined(_WIN32)
+#define KELVO_CODEGEN_EXPORT extern "C" __declspec(dllexport)
+#else
 #define KELVO_CODEGEN_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -37,7 +37,7 @@ namespace foundation::core::except {
 /// dspError (the build information hook's failure and the size overflow "p64bitsize"). Catchable as
 /// IMsgIDException, IUserException, IException, std::exception and boost::exception.
 template <class M, class StdBase = std::exception>
-class KSC_API Exception : public IMsgIDException, public StdBase {
+class KSC_TEMPLATE_API Exception : public IMsgIDException, public StdBase {
  public:
   explicit Exception(const M& msg) : msg_(msg), errorId_(IMsgIDException::get_error_id(msg_)) {}
 

@@ -23,9 +23,25 @@
 /// Not exported, because the interface does not need them: the typeinfo and vtables of the host's
 /// exception bases (IException, IUserException, IMsgIDException), which the host library exports,
 /// and those of boost::exception, which each module keeps for itself (a catch compares the type
-/// names). A Windows build exports the same set.
+/// names).
+///
+/// On Windows the library is a DLL and exports the same set: KSC_API is __declspec(dllexport) while
+/// the library builds (KSC_BUILDING_LIBRARY, set by its build) and __declspec(dllimport) for every
+/// user. The message exception's class template itself carries KSC_TEMPLATE_API, which there is
+/// empty: its explicit instantiations below it carry KSC_API and so are the ones exported and
+/// imported, while a dllimport template would bind every other instantiation to the DLL too.
 ///
 /// The committed ABI description (abi/) records this set; scripts/abi.sh checks a build against it.
 #pragma once
 
+#if defined(_WIN32)
+#if defined(KSC_BUILDING_LIBRARY)
+#define KSC_API __declspec(dllexport)
+#else
+#define KSC_API __declspec(dllimport)
+#endif
+#define KSC_TEMPLATE_API
+#else
 #define KSC_API __attribute__((visibility("default")))
+#define KSC_TEMPLATE_API KSC_API
+#endif
