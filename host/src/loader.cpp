@@ -1,7 +1,14 @@
 // The host's dynamic library loader (utLoadLibrary, utFindSymbolInLibrary) and its test-kit knobs.
+// The knobs and counters are the same on every platform; only opening a library, finding an entry
+// and asking for an already loaded library differ.
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <dlfcn.h>
 #include <unistd.h>
+#endif
 
 #include <map>
 #include <mutex>
@@ -27,6 +34,43 @@ struct LoaderState {
 std::mutex gLoaderMutex;
 LoaderState gLoader;
 
+#if defined(_WIN32)
+
+// Names arrive in UTF-8 and are opened by their UTF-16 form, the whole name converted; a name that
+// is not valid UTF-8 names no library.
+std::wstring wideName(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  const int size = static_cast<int>(fileName.size());
+  const int n =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fileName.data(), size, nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fileName.data(), size, wide.data(), n);
+  return wide;
+}
+
+// The library by exactly the name it is asked for, found where Windows looks for DLLs (the
+// program's directory first, where the host and its modules are built and installed).
+void* openLibrary(const std::string& fileName) {
+  const std::wstring wide = wideName(fileName);
+  if (wide.empty()) return nullptr;
+  return static_cast<void*>(LoadLibraryW(wide.c_str()));
+}
+
+void* findSymbol(void* library, const char* symbol) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), symbol));
+}
+
+// Calls `read` with the entry `symbol` of the library if it is loaded already; does not load it.
+template <class Read>
+void withLoadedSymbol(const std::string& fileName, const char* symbol, Read read) {
+  const std::wstring wide = wideName(fileName);
+  HMODULE module = wide.empty() ? nullptr : GetModuleHandleW(wide.c_str());  // no reference taken
+  if (module != nullptr) read(findSymbol(module, symbol));
+}
+
+#else
+
 // Libraries are named the Windows way by their users; "name.dll" is "libname.so" here.
 std::string platformName(const std::string& fileName) {
   if (fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".dll") == 0)
@@ -48,6 +92,22 @@ std::string resolvedPath(const std::string& fileName) {
   }
   return name;
 }
+
+void* openLibrary(const std::string& fileName) {
+  return dlopen(resolvedPath(fileName).c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* findSymbol(void* library, const char* symbol) { return dlsym(library, symbol); }
+
+template <class Read>
+void withLoadedSymbol(const std::string& fileName, const char* symbol, Read read) {
+  void* module = dlopen(resolvedPath(fileName).c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (module == nullptr) return;
+  read(dlsym(module, symbol));
+  dlclose(module);
+}
+
+#endif
 
 void setMember(std::set<std::string>& set, const std::string& name, bool member) {
   std::lock_guard lock(gLoaderMutex);
@@ -89,12 +149,10 @@ long libraryLoads(const std::string& fileName) { return countOf(gLoader.loads, f
 
 long codegenEntryCalls() {
   // Only asks an already loaded module; looking does not load it and is not counted as a load.
-  void* module = dlopen(resolvedPath("systemobject_codegen.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (module == nullptr) return 0;
   long calls = 0;
-  if (auto* count = reinterpret_cast<long (*)()>(dlsym(module, "kelvo_codegen_entry_calls")))
-    calls = count();
-  dlclose(module);
+  withLoadedSymbol("systemobject_codegen.dll", "kelvo_codegen_entry_calls", [&](void* entry) {
+    if (auto* count = reinterpret_cast<long (*)()>(entry)) calls = count();
+  });
   return calls;
 }
 
@@ -113,7 +171,7 @@ void* utLoadLibrary(const char* fileName, void** loaderData) {
       throw std::runtime_error("utLoadLibrary: loading '" + name + "' failed in the loader");
     if (gLoader.missingLibraries.count(name) != 0) return nullptr;
   }
-  void* library = dlopen(kelvo::host::resolvedPath(name).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = kelvo::host::openLibrary(name);
   if (library != nullptr) {
     std::lock_guard lock(gLoaderMutex);
     ++gLoader.loads[name];
@@ -127,5 +185,5 @@ void* utFindSymbolInLibrary(void* library, const char* symbol) {
     std::lock_guard lock(gLoaderMutex);
     if (gLoader.missingSymbols.count(symbol) != 0) return nullptr;
   }
-  return dlsym(library, symbol);
+  return kelvo::host::findSymbol(library, symbol);
 }
