@@ -3,8 +3,14 @@
 
 #include "kelvo_sim_common/services.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -226,6 +232,16 @@ std::vector<std::string> split(const std::string& text, char sep) {
   return fields;
 }
 
+// The address a loader finds for an exported name of the library, or null.
+const void* exportedAddress(const char* name) {
+#if defined(_WIN32)
+  return reinterpret_cast<const void*>(
+      GetProcAddress(GetModuleHandleW(L"kelvo_sim_common.dll"), name));
+#else
+  return dlsym(RTLD_DEFAULT, name);
+#endif
+}
+
 bool isNumber(const std::string& s, std::size_t minDigits, std::size_t maxDigits) {
   return s.size() >= minDigits && s.size() <= maxDigits &&
          s.find_first_not_of("0123456789") == std::string::npos;
@@ -248,9 +264,9 @@ TEST_F(ServicesTest, BuildIdentificationIsExportedWithCLinkage) {
   EXPECT_STREQ(kelvo_sim_common_relative_path, "bin\\win64\\kelvo_sim_common.dll");
 
   // Unmangled names, visible to a loader.
-  EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_version"), &kelvo_sim_common_version);
-  EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_build_date"), &kelvo_sim_common_build_date);
-  EXPECT_EQ(dlsym(RTLD_DEFAULT, "kelvo_sim_common_relative_path"), &kelvo_sim_common_relative_path);
+  EXPECT_EQ(exportedAddress("kelvo_sim_common_version"), &kelvo_sim_common_version);
+  EXPECT_EQ(exportedAddress("kelvo_sim_common_build_date"), &kelvo_sim_common_build_date);
+  EXPECT_EQ(exportedAddress("kelvo_sim_common_relative_path"), &kelvo_sim_common_relative_path);
 }
 
 // The version header, the project's version and the library's version string are one version,
