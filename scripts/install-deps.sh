@@ -7,6 +7,7 @@ packages=(
   libboost-dev libboost-thread-dev libfmt-dev libutfcpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   doxygen gnuplot-nox libxml2-utils jq abigail-tools
+  googletest g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

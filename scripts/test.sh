@@ -5,8 +5,10 @@
 # additions are listed); then the build information tests, with the race of many threads on the
 # once-only binding, under ThreadSanitizer, and under valgrind memcheck; then checks the installed
 # package (and a minimal one), runs the example command and checks its plot is well-formed SVG,
-# runs every fuzz target for a bounded time and runs clang-tidy over the clang and fuzz builds. Any
-# failure, sanitizer finding or lint finding fails.
+# runs every fuzz target for a bounded time and runs clang-tidy over the clang and fuzz builds;
+# last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole suite and the example run
+# under wine64, the example's output compared with the Linux one. Any failure, sanitizer finding or
+# lint finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -49,4 +51,15 @@ echo "=== fuzz targets, bounded ==="
 bash scripts/fuzz.sh "${KSC_FUZZ_SECONDS:-30}"
 echo "=== clang-tidy ==="
 bash scripts/lint.sh build/clang build/fuzz=/fuzz/
+echo "=== windows (MinGW-w64 cross build, run under wine64) ==="
+cmake --preset windows >/dev/null
+wine_run=build/windows/wine-run.sh
+# The wineserver the runs share stays up between them; it is stopped however the step ends.
+trap '"${wine_run}" --stop' EXIT
+cmake --build --preset windows
+ctest --preset windows
+"${wine_run}" build/windows/bin/scaled_fir.exe | tr -d '\r' >build/windows/example-output.txt
+build/ci/examples/scaled_fir | diff -u - build/windows/example-output.txt
+"${wine_run}" --stop
+trap - EXIT
 echo "All test runs passed."
