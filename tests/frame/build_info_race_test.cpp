@@ -1,6 +1,6 @@
 // Many first callers of modifyBuildInfo at once: the entry is bound exactly once and every caller
 // sees it bound. Each round starts a fresh process, so that every round races the binding itself
-// (a process binds only once); the threads start together through a barrier. Half of them come a
+// (a process binds only once); the threads start together at a gate. Half of them come a
 // little late, once the binding is likely done, and so pass Boost's once flag on its fast path
 // instead of waiting for the binder. Run it under ThreadSanitizer too (the tsan preset): races
 // show up only now and then, hence the rounds.
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <barrier>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -36,12 +36,15 @@ void raceOneRound() {
   const char* const defines[] = {"-DN=1", nullptr};
 
   std::vector<BuildInfo> infos(static_cast<std::size_t>(threads));
-  std::barrier start(threads);
+  // The threads start together at a spinning gate. (Not std::barrier: the one in MinGW-w64's
+  // libstdc++ 12 can lose a wakeup in its atomic wait, which left this test hanging on Windows.)
+  std::atomic<int> arrived{0};
   std::vector<std::thread> callers;
   callers.reserve(static_cast<std::size_t>(threads));
   for (int t = 0; t < threads; ++t) {
     callers.emplace_back([&, t] {
-      start.arrive_and_wait();
+      arrived.fetch_add(1);
+      while (arrived.load() < threads) std::this_thread::yield();
       if (t % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       modifyBuildInfo("Fir", "model/FIR", "ert", defines, nullptr, nullptr, nullptr,
                       &infos[static_cast<std::size_t>(t)]);
