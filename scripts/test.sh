@@ -58,8 +58,13 @@ wine_run=build/windows/wine-run.sh
 trap '"${wine_run}" --stop' EXIT
 cmake --build --preset windows
 ctest --preset windows
-"${wine_run}" build/windows/bin/scaled_fir.exe | tr -d '\r' >build/windows/example-output.txt
-build/ci/examples/scaled_fir | diff -u - build/windows/example-output.txt
+# The example as the README's command runs it, with its plot data; text mode on Windows ends the
+# lines with CR LF, otherwise output and data must be the Linux run's to the byte.
+"${wine_run}" build/windows/bin/scaled_fir.exe --plot-data build/windows/example-simulation.dat |
+  tr -d '\r' >build/windows/example-output.txt
+build/ci/examples/scaled_fir --plot-data build/ci/example-simulation.dat |
+  diff -u - build/windows/example-output.txt
+tr -d '\r' <build/windows/example-simulation.dat | diff -u build/ci/example-simulation.dat -
 "${wine_run}" --stop
 trap - EXIT
 echo "All test runs passed."
