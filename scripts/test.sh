@@ -65,6 +65,16 @@ ctest --preset windows
 build/ci/examples/scaled_fir --plot-data build/ci/example-simulation.dat |
   diff -u - build/windows/example-output.txt
 tr -d '\r' <build/windows/example-simulation.dat | diff -u build/ci/example-simulation.dat -
+# The DLL's export table holds the build identification variables and as many functions of
+# KelvoSimCommon as the shared object exports (the names differ where size_t is in them).
+dll_exports=$(objdump -p build/windows/bin/kelvo_sim_common.dll |
+  awk '/\[Ordinal\/Name Pointer\] Table/ {t = 1; next} t && /^$/ {t = 0} t {print $NF}')
+for variable in kelvo_sim_common_version kelvo_sim_common_build_date kelvo_sim_common_relative_path; do
+  grep -qx "${variable}" <<<"${dll_exports}"
+done
+interface='^_ZN(K)?14KelvoSimCommon'
+[ "$(grep -cE "${interface}" <<<"${dll_exports}")" -eq \
+  "$(nm -D --defined-only build/ci/src/libkelvo_sim_common.so | awk '{print $3}' | grep -cE "${interface}")" ]
 "${wine_run}" --stop
 trap - EXIT
 echo "All test runs passed."

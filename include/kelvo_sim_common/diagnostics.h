@@ -66,10 +66,14 @@ class KSC_TEMPLATE_API Exception : public IMsgIDException, public StdBase {
 
 // The message exceptions the library throws, defined once inside it: their member functions,
 // vtables and typeinfo are exported, so a block catches exactly the type the library threw.
+// (MinGW's gcc exports only their vtables and typeinfo, not the inline members of an explicit
+// instantiation, so there a block instantiates its own copies; a handler matches by type name.)
+#if KSC_IMPORTS_INSTANTIATIONS
 extern template class KSC_API Exception<dspshared::system::errorInDspModifyBuildInfo>;
 extern template class KSC_API Exception<Ostrel::legacy_two_part::p64bitsize>;
 extern template class KSC_API Exception<dspshared::system::invalidParameter>;
 extern template class KSC_API Exception<dspshared::system::settingNotBinary>;
 extern template class KSC_API Exception<dspshared::system::settingNotInRange>;
+#endif
 
 }  // namespace foundation::core::except

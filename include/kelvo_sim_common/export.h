@@ -28,10 +28,11 @@
 /// On Windows the library is a DLL and exports the same set: KSC_API is __declspec(dllexport) while
 /// the library builds (KSC_BUILDING_LIBRARY, set by its build) and __declspec(dllimport) for every
 /// user. The message exception's class template itself carries KSC_TEMPLATE_API, which there is
-/// empty: its explicit instantiations below it carry KSC_API and so are the ones exported and
-/// imported, while a dllimport template would bind every other instantiation to the DLL too.
+/// empty: its explicit instantiations carry KSC_API and so are the ones exported, while a dllimport
+/// template would bind every other instantiation to the DLL too. KSC_IMPORTS_INSTANTIATIONS says
+/// whether a user takes those instantiations from the library (extern template): not with MinGW's
+/// gcc, which exports their vtables and typeinfo but not their inline members.
 ///
-/// The committed ABI description (abi/) records this set; scripts/abi.sh checks a build against it.
 #pragma once
 
 #if defined(_WIN32)
@@ -44,4 +45,10 @@
 #else
 #define KSC_API __attribute__((visibility("default")))
 #define KSC_TEMPLATE_API KSC_API
+#endif
+
+#if defined(_WIN32) && defined(__GNUC__) && !defined(KSC_BUILDING_LIBRARY)
+#define KSC_IMPORTS_INSTANTIATIONS 0
+#else
+#define KSC_IMPORTS_INSTANTIATIONS 1
 #endif
