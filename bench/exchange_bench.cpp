@@ -13,47 +13,23 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/exchange.h"
 #include "kelvo_sim_common/services.h"
+#include "page_bytes.h"
 #include "paired_timing.h"
 
 namespace {
-
-// Page-aligned bytes, so that a memcpy between two such buffers finds source and destination at
-// the same offset within a page. On some processors memcpy's string-move path runs many times
-// slower when the destination sits a few bytes past the source modulo the page size, which would
-// turn the baseline, not the library, into what is measured.
-class PageBytes {
- public:
-  explicit PageBytes(std::size_t size)
-      : size_(size),
-        bytes_(static_cast<unsigned char*>(std::aligned_alloc(kPage, (size / kPage + 1) * kPage))) {
-    if (bytes_ == nullptr) throw std::bad_alloc();
-  }
-  ~PageBytes() { std::free(bytes_); }
-  PageBytes(const PageBytes&) = delete;
-  PageBytes& operator=(const PageBytes&) = delete;
-
-  unsigned char* data() const { return bytes_; }
-  std::size_t size() const { return size_; }
-
- private:
-  static constexpr std::size_t kPage = 4096;
-  std::size_t size_;
-  unsigned char* bytes_;
-};
 
 template <bool kOneImaginary, std::size_t kSize>
 void interleave(benchmark::State& st) {
   const auto count = static_cast<std::size_t>(st.range(0));
   const std::size_t partBytes = count * kSize;
   // Real parts, then imaginary parts: the memcpy's source.
-  const PageBytes parts(2 * partBytes), out(2 * partBytes);
+  const kelvo::bench::PageBytes parts(2 * partBytes), out(2 * partBytes);
   for (std::size_t i = 0; i < parts.size(); ++i)
     parts.data()[i] = static_cast<unsigned char>(i * 13 + 1);
   const unsigned char* re = parts.data();

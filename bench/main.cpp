@@ -15,9 +15,8 @@ using kelvo::bench::TargetRow;
 
 constexpr const char* kMillion = "/1048576/manual_time";
 
-// Names of one case's families, one for each element size in `sizes`, each followed by `suffix`.
-std::vector<std::string> families(const std::string& function, const std::vector<int>& sizes,
-                                  const std::string& suffix = "") {
+// Names of one case's families, one for each element size in `sizes`.
+std::vector<std::string> families(const std::string& function, const std::vector<int>& sizes) {
   std::vector<std::string> names;
   names.reserve(sizes.size());
   for (int size : sizes) {
@@ -25,15 +24,27 @@ std::vector<std::string> families(const std::string& function, const std::vector
     name += '<';
     name += std::to_string(size);
     name += '>';
-    name += suffix;
     names.push_back(std::move(name));
   }
   return names;
 }
 
-// Run names of one case at 1M elements, for each element size in `sizes`.
-std::vector<std::string> atMillion(const std::string& function, const std::vector<int>& sizes) {
-  return families(function, sizes, kMillion);
+// Element counts of the bulk sweep, and its smaller and larger halves.
+const std::vector<int> kBulk = {1 << 10, 1 << 16, 1 << 20, 1 << 24};
+const std::vector<int> kSmall = {1 << 10, 1 << 16};
+const std::vector<int> kLarge = {1 << 20, 1 << 24};
+
+// Run names of each of the families at each of the element counts.
+std::vector<std::string> sized(const std::vector<std::string>& families,
+                               const std::vector<int>& counts) {
+  std::vector<std::string> names;
+  names.reserve(families.size() * counts.size());
+  for (const std::string& family : families)
+    for (int count : counts) names.push_back(family + "/" + std::to_string(count) + "/manual_time");
+  return names;
+}
+std::vector<std::string> sized(const std::string& family, const std::vector<int>& counts) {
+  return sized(std::vector<std::string>{family}, counts);
 }
 
 std::vector<std::string> eventPortModes(const std::string& type) {
@@ -45,8 +56,6 @@ std::vector<std::string> eventPortModes(const std::string& type) {
 }
 
 std::vector<TargetRow> targets() {
-  const std::vector<int> wide = {4, 8, 16};
-  const std::vector<int> narrow = {1, 2};
   const std::vector<int> all = {1, 2, 4, 8, 16};
   const std::string memcpyBytes = "memcpy of the same output bytes";
   std::vector<std::string> allEventPorts = eventPortModes("double");
@@ -58,14 +67,6 @@ std::vector<TargetRow> targets() {
       {"EventPort detection, int8, 1M samples, mixed edges (worst of 4 modes)",
        "plain switch detector", Figure::TimeRatio, 1.5, eventPortModes("std::int8_t")},
       {"EventPort heap allocations during detection", "-", Figure::Allocations, 0, allEventPorts},
-      {"interleaveComplexData, element sizes 4, 8, 16, 1M elements (worst)", memcpyBytes,
-       Figure::SpeedRatio, 0.7, atMillion("BM_InterleaveComplex", wide)},
-      {"interleaveComplexData, element sizes 1, 2, 1M elements (worst)", memcpyBytes,
-       Figure::SpeedRatio, 0.4, atMillion("BM_InterleaveComplex", narrow)},
-      {"interleaveRealDataWithImagElement, element sizes 4, 8, 16, 1M elements (worst)",
-       memcpyBytes, Figure::SpeedRatio, 0.7, atMillion("BM_InterleaveRealWithImag", wide)},
-      {"interleaveRealDataWithImagElement, element sizes 1, 2, 1M elements (worst)", memcpyBytes,
-       Figure::SpeedRatio, 0.4, atMillion("BM_InterleaveRealWithImag", narrow)},
       {"CreateNewDataPtrFromOstArray, double to double, 1M elements",
        "malloc + memcpy + free",
        Figure::SpeedRatio,
@@ -92,6 +93,25 @@ std::vector<TargetRow> targets() {
        0,
        {"BM_CheckerReportScalar"}},
   };
+  const std::vector<TargetRow> interleaving = {
+      {"interleaveComplexData, 4-byte parts, 1K to 16M elements (worst)",
+       "volk_32f_x2_interleave_32fc on the same buffers", Figure::SpeedRatio, 1.0,
+       sized("BM_InterleaveComplexVsVolk", kBulk)},
+      {"interleaveRealDataWithImagElement, 4-byte parts, 1K to 16M elements (worst)",
+       "volk_32f_x2_interleave_32fc, imaginary array of copies", Figure::SpeedRatio, 1.0,
+       sized("BM_InterleaveRealWithImagVsVolk", kBulk)},
+      {"interleaveComplexData, element sizes 1 to 16, 1M and 16M elements (worst)", memcpyBytes,
+       Figure::SpeedRatio, 0.9, sized(families("BM_InterleaveComplex", all), kLarge)},
+      {"interleaveComplexData, element sizes 1 to 16, 1K and 64K elements (worst)", memcpyBytes,
+       Figure::TimeRatio, 1.3, sized(families("BM_InterleaveComplex", all), kSmall)},
+      {"interleaveRealDataWithImagElement, element sizes 1 to 16, 1M and 16M elements (worst)",
+       memcpyBytes, Figure::SpeedRatio, 0.9,
+       sized(families("BM_InterleaveRealWithImag", all), kLarge)},
+      {"interleaveRealDataWithImagElement, element sizes 1 to 16, 1K and 64K elements (worst)",
+       memcpyBytes, Figure::TimeRatio, 1.3,
+       sized(families("BM_InterleaveRealWithImag", all), kSmall)},
+  };
+  rows.insert(rows.begin() + 3, interleaving.begin(), interleaving.end());
   const std::vector<TargetRow> sweeps = {
       {"interleaveComplexData, sizes 1 to 16, 1K to 16M elements", "memcpy", Figure::Linear, 2.0,
        families("BM_InterleaveComplex", all)},

@@ -45,6 +45,7 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     Measured& m = measured_[name];
     if (!median && m.isMedian) continue;
     m.isMedian = median;
+    m.name = name.substr(0, name.find("/manual_time"));
     m.family = run.run_name.function_name;
     m.error = run.error_occurred ? run.error_message : std::string();
     // Medians carry no complexity N; a sweep's only argument is its element count.
@@ -109,12 +110,15 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
       if (auto it = measured_.find(name); it != measured_.end()) found.push_back(&it->second);
   }
 
-  // The worst value of figureOf over the row's runs: the highest, or the lowest.
-  auto worst = [&](auto figureOf, bool highIsWorse) {
-    double w = figureOf(*found.front());
+  // The worst value of figureOf over the row's runs, the highest or the lowest. For a ratio of
+  // several runs, `worstRun` names the run it came from.
+  std::string worstRun;
+  auto worst = [&](auto figureOf, bool highIsWorse, bool isRatio = false) {
+    const Measured* w = found.front();
     for (const Measured* m : found)
-      w = highIsWorse ? std::max(w, figureOf(*m)) : std::min(w, figureOf(*m));
-    return w;
+      if (highIsWorse ? figureOf(*m) > figureOf(*w) : figureOf(*m) < figureOf(*w)) w = m;
+    if (isRatio && found.size() > 1) worstRun = " (" + w->name + ")";
+    return figureOf(*w);
   };
   auto ratio = [](const Measured& m) { return m.counters.at("ratio"); };
 
@@ -162,12 +166,12 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
     double v = 0;
     switch (row.figure) {
       case Figure::TimeRatio:
-        v = worst(ratio, true);
+        v = worst(ratio, true, true);
         measured = format("%.2f x time", v);
         ok = v <= row.target;
         break;
       case Figure::SpeedRatio:
-        v = worst([&](const Measured& m) { return 1.0 / ratio(m); }, false);
+        v = worst([&](const Measured& m) { return 1.0 / ratio(m); }, false, true);
         measured = format("%.2f x speed", v);
         ok = v >= row.target;
         break;
@@ -184,6 +188,7 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
         break;
     }
   }
+  measured += worstRun;
   if (!ok) allMet_ = false;
   out << "| " << row.label << " | " << row.baseline << " | " << measured << " | " << target << " | "
       << (!judged ? "-"

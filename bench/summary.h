@@ -45,6 +45,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
  public:
   struct Measured {
+    std::string name;    // the run's name, "/manual_time" left out
     std::string family;  // the benchmark function's name
     bool isMedian = false;
     std::map<std::string, double> counters;
