@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   doxygen gnuplot-nox libxml2-utils jq abigail-tools
   googletest g++-mingw-w64-x86-64-posix wine64
+  libvolk2-dev  # the benchmark's peer for interleaving; the library does not use it
 )
 
 missing=()

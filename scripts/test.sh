@@ -3,12 +3,13 @@
 # with warnings as errors, a clang build, and an AddressSanitizer + UndefinedBehaviorSanitizer
 # build; the gcc build's ABI against the committed baseline (a removed or changed interface fails,
 # additions are listed); then the build information tests, with the race of many threads on the
-# once-only binding, under ThreadSanitizer, and under valgrind memcheck; then checks the installed
-# package (and a minimal one), runs the example command and checks its plot is well-formed SVG,
-# runs every fuzz target for a bounded time and runs clang-tidy over the clang and fuzz builds;
-# last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole suite and the example run
-# under wine64, the example's output compared with the Linux one. Any failure, sanitizer finding or
-# lint finding fails.
+# once-only binding, and the interleave dispatch tests, with many first callers racing the choice
+# of kernels, under ThreadSanitizer; the build information tests under valgrind memcheck; then
+# checks the installed package (and a minimal one), runs the example command and checks its plot
+# is well-formed SVG, runs every fuzz target for a bounded time and runs clang-tidy over the clang
+# and fuzz builds; last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole suite and
+# the example run under wine64, the example's output compared with the Linux one. Any failure,
+# sanitizer finding or lint finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -30,10 +31,10 @@ done
 echo "=== ABI against the committed baseline ==="
 bash scripts/abi.sh check build/ci
 bash scripts/abi.sh symbols build/clang
-echo "=== tsan (build information hook) ==="
+echo "=== tsan (build information hook, choice of interleaving kernels) ==="
 cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target ksc_build_info_tests
-ctest --preset tsan -R '^BuildInfo'
+cmake --build --preset tsan --target ksc_build_info_tests ksc_interleave_tests
+ctest --preset tsan -R '^(BuildInfo|Interleave)'
 echo "=== valgrind memcheck (loading the code-generation module) ==="
 # dlopen and dlsym run inside the dynamic loader, which ASan does not instrument; memcheck sees
 # every read and write there. The fresh processes the tests start run under memcheck too.

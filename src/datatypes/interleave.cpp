@@ -36,7 +36,7 @@ std::size_t lastLevelCacheBytes() {
   unsigned leaf = 4;
   if (b == kAuth || b == kHygo) {
     constexpr unsigned kTopologyExtensions = 1u << 22;
-    if (__get_cpuid_max(0x80000000, nullptr) < 0x8000001D ||
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000, nullptr)) < 0x8000001D ||
         __get_cpuid(0x80000001, &a, &b, &c, &d) == 0 || (c & kTopologyExtensions) == 0)
       return 0;
     leaf = 0x8000001D;
