@@ -34,7 +34,7 @@ bash scripts/abi.sh symbols build/clang
 echo "=== tsan (build information hook, choice of interleaving kernels) ==="
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan --target ksc_build_info_tests ksc_interleave_tests
-ctest --preset tsan -R '^(BuildInfo|Interleave)'
+ctest --preset tsan -R '^(BuildInfo|InterleaveDispatch)'
 echo "=== valgrind memcheck (loading the code-generation module) ==="
 # dlopen and dlsym run inside the dynamic loader, which ASan does not instrument; memcheck sees
 # every read and write there. The fresh processes the tests start run under memcheck too.
