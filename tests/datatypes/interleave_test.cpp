@@ -227,6 +227,7 @@ void firstCallsAtOnce() {
   std::vector<std::vector<unsigned char>> outs(kThreads, std::vector<unsigned char>(2 * re.size()));
   std::barrier start(kThreads);
   std::vector<std::thread> callers;
+  callers.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     callers.emplace_back([&, t] {
       start.arrive_and_wait();
