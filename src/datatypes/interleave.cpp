@@ -4,6 +4,7 @@
 #include "datatypes/interleave.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 #if KSC_INTERLEAVE_X86
@@ -108,10 +109,29 @@ void interleave(const InterleaveKernels& kernels, bool oneElement, const unsigne
   kernel(re, im, out, count, n, 2 * count * n >= streamFrom);
 }
 
+namespace {
+
+// The choice once made, for the calls after: reading it is one load, where the guard of the
+// choice's static would make every call save the registers its first call needs.
+std::atomic<const InterleaveChoice*> published{nullptr};
+
+// The process's first calls (more than one when they race): make or wait for the choice, then
+// interleave.
+[[gnu::noinline]] void interleaveFirst(bool oneElement, const unsigned char* re,
+                                       const unsigned char* im, unsigned char* out,
+                                       std::size_t count, std::size_t n) {
+  const InterleaveChoice& choice = interleaveChoice();
+  published.store(&choice, std::memory_order_release);
+  interleave(*choice.kernels, oneElement, re, im, out, count, n, choice.streamFrom);
+}
+
+}  // namespace
+
 void interleave(bool oneElement, const unsigned char* re, const unsigned char* im,
                 unsigned char* out, std::size_t count, std::size_t n) {
-  const InterleaveChoice& choice = interleaveChoice();
-  interleave(*choice.kernels, oneElement, re, im, out, count, n, choice.streamFrom);
+  const InterleaveChoice* choice = published.load(std::memory_order_acquire);
+  if (choice == nullptr) return interleaveFirst(oneElement, re, im, out, count, n);
+  interleave(*choice->kernels, oneElement, re, im, out, count, n, choice->streamFrom);
 }
 
 }  // namespace KelvoSimCommon::detail
