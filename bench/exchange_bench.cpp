@@ -3,7 +3,9 @@
 //
 // - interleaving real and imaginary parts (and real parts with one imaginary element) against a
 //   memcpy of the same number of output bytes. The real and imaginary parts are the two halves of
-//   the memcpy's source, and both write the same output buffer, so both touch the same memory;
+//   the memcpy's source, and both write the same output buffer, so both touch the same memory.
+//   With 4-byte parts a peer library's interleave (interleave_peer.h) runs third in the loop, on
+//   the same buffers;
 // - CreateNewDataPtrFromOstArray with equal source and destination types against malloc, memcpy
 //   and free of the same bytes.
 
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <vector>
 
+#include "interleave_peer.h"
 #include "kelvo_host/host.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/exchange.h"
@@ -52,8 +55,30 @@ void interleave(benchmark::State& st) {
     }
   }
 
-  kelvo::bench::timePaired(
-      st, count, [&] { std::memcpy(out.data(), parts.data(), out.size()); }, run);
+  auto copy = [&] { std::memcpy(out.data(), parts.data(), out.size()); };
+  const kelvo::bench::InterleavePeer* peer = kSize == 4 ? kelvo::bench::interleavePeer() : nullptr;
+  if (peer == nullptr) {
+    kelvo::bench::timePaired(st, count, copy, run);
+  } else {
+    // The peer writes the same output from the same parts; for one imaginary element it reads an
+    // array of copies of it.
+    const auto* reals = reinterpret_cast<const float*>(re);
+    float element = 0;
+    std::memcpy(&element, im, sizeof element);
+    const std::vector<float> copies(kOneImaginary ? count : 0, element);
+    const float* imags = kOneImaginary ? copies.data() : reinterpret_cast<const float*>(im);
+    auto* peerOut = reinterpret_cast<float*>(out.data());
+    auto peerRun = [&] { peer->interleave(peerOut, reals, imags, count); };
+    const std::vector<unsigned char> expected(out.data(), out.data() + out.size());
+    std::memset(out.data(), 0, out.size());
+    peerRun();
+    if (std::memcmp(out.data(), expected.data(), out.size()) != 0) {
+      st.SkipWithError("the peer's output differs from the library's");
+      return;
+    }
+    kelvo::bench::reportPaired(
+        st, count, kelvo::bench::timePairedOnly(st, count, copy, run, peerRun), peer->counter);
+  }
   st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(out.size()));
 }
 

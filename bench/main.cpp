@@ -95,11 +95,11 @@ std::vector<TargetRow> targets() {
   };
   const std::vector<TargetRow> interleaving = {
       {"interleaveComplexData, 4-byte parts, 1K to 16M elements (worst)",
-       "volk_32f_x2_interleave_32fc on the same buffers", Figure::SpeedRatio, 1.0,
-       sized("BM_InterleaveComplexVsVolk", kBulk)},
+       "VOLK's volk_32f_x2_interleave_32fc on the same buffers", Figure::SpeedRatio, 1.0,
+       sized("BM_InterleaveComplex<4>", kBulk), "peer_ratio"},
       {"interleaveRealDataWithImagElement, 4-byte parts, 1K to 16M elements (worst)",
-       "volk_32f_x2_interleave_32fc, imaginary array of copies", Figure::SpeedRatio, 1.0,
-       sized("BM_InterleaveRealWithImagVsVolk", kBulk)},
+       "VOLK's volk_32f_x2_interleave_32fc, imaginary array of copies", Figure::SpeedRatio, 1.0,
+       sized("BM_InterleaveRealWithImag<4>", kBulk), "peer_ratio"},
       {"interleaveComplexData, element sizes 1 to 16, 1M and 16M elements (worst)", memcpyBytes,
        Figure::SpeedRatio, 0.9, sized(families("BM_InterleaveComplex", all), kLarge)},
       {"interleaveComplexData, element sizes 1 to 16, 1K and 64K elements (worst)", memcpyBytes,

@@ -5,6 +5,9 @@
 // Counters every paired case reports (the summary table reads them):
 //   lib_ns, ref_ns  nanoseconds an element (or sample) for the library and the baseline
 //   ratio           library time / baseline time
+// A case may time a peer library's call as well, third in the same loop; it then adds
+//   <peer>_ns       nanoseconds an element for the peer (the case names it, as "volk_ns")
+//   peer_ratio      library time / peer time
 // The benchmark's own time is the library's time for one call, so Google Benchmark's complexity
 // report describes the library.
 #pragma once
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace kelvo::bench {
 
@@ -26,15 +30,19 @@ inline void bulkSizes(benchmark::internal::Benchmark* b) {
   b->UseManualTime()->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 }
 
-// What one paired case measured: total library and baseline time over `elements` elements.
+// What one paired case measured: total library, baseline and peer time over `elements` elements
+// (peer time zero when there is no peer).
 struct PairedTimes {
   std::chrono::steady_clock::duration library{};
   std::chrono::steady_clock::duration baseline{};
+  std::chrono::steady_clock::duration peer{};
   double elements = 0;
 };
 
-// Sets the counters of a paired case (above) and its complexity N.
-inline void reportPaired(benchmark::State& st, std::size_t elementsPerCall, const PairedTimes& t) {
+// Sets the counters of a paired case (above) and its complexity N; `peerCounter` names the peer's
+// nanoseconds counter when the case timed one.
+inline void reportPaired(benchmark::State& st, std::size_t elementsPerCall, const PairedTimes& t,
+                         const char* peerCounter = nullptr) {
   using Nanoseconds = std::chrono::duration<double, std::nano>;
   st.SetComplexityN(static_cast<std::int64_t>(elementsPerCall));
   st.SetItemsProcessed(st.iterations() * static_cast<std::int64_t>(elementsPerCall));
@@ -42,17 +50,29 @@ inline void reportPaired(benchmark::State& st, std::size_t elementsPerCall, cons
   st.counters["ref_ns"] = Nanoseconds(t.baseline).count() / t.elements;
   st.counters["ratio"] =
       static_cast<double>(t.library.count()) / static_cast<double>(t.baseline.count());
+  if (peerCounter != nullptr) {
+    st.counters[peerCounter] = Nanoseconds(t.peer).count() / t.elements;
+    st.counters["peer_ratio"] =
+        static_cast<double>(t.library.count()) / static_cast<double>(t.peer.count());
+  }
 }
 
-// Runs the timed loop and returns what it measured, allocating nothing. `baseline()` and
-// `library()` each process `elements` elements once. Calls are timed in stretches of about a
-// million elements (a small call repeated), so that the clock's own cost stays out of the figures:
-// a stretch runs the baseline `reps` times, then the library `reps` times, and the next `reps`
-// benchmark iterations are each given the library's time for one call of that stretch. So an
-// iteration stands for one library call, and the complexity report sees the cost of one call.
-template <class Baseline, class Library>
+// The peer of a case that has none.
+struct NoPeer {
+  void operator()() const {}
+};
+
+// Runs the timed loop and returns what it measured, allocating nothing. `baseline()`,
+// `library()` and `peer()` each process `elements` elements once. Calls are timed in stretches of
+// about a million elements (a small call repeated), so that the clock's own cost stays out of the
+// figures: a stretch runs the baseline `reps` times, then the library `reps` times, then the peer
+// (if any) `reps` times, and the next `reps` benchmark iterations are each given the library's
+// time for one call of that stretch. So an iteration stands for one library call, and the
+// complexity report sees the cost of one call.
+template <class Baseline, class Library, class Peer = NoPeer>
 PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&& baseline,
-                           Library&& library) {
+                           Library&& library, Peer&& peer = {}) {
+  constexpr bool kHasPeer = !std::is_same_v<std::decay_t<Peer>, NoPeer>;
   using Clock = std::chrono::steady_clock;
   constexpr std::size_t kStretchElements = std::size_t{1} << 20;
   const std::size_t reps =
@@ -74,6 +94,13 @@ PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&
         benchmark::ClobberMemory();
       }
       const Clock::time_point t2 = Clock::now();
+      if constexpr (kHasPeer) {
+        for (std::size_t r = 0; r < reps; ++r) {
+          peer();
+          benchmark::ClobberMemory();
+        }
+        t.peer += Clock::now() - t2;
+      }
       t.baseline += t1 - t0;
       t.library += t2 - t1;
       calls += reps;

@@ -106,8 +106,15 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
       }
     }
   } else {
-    for (const std::string& name : row.runs)
-      if (auto it = measured_.find(name); it != measured_.end()) found.push_back(&it->second);
+    for (const std::string& name : row.runs) {
+      auto it = measured_.find(name);
+      if (it == measured_.end()) continue;
+      const Measured& m = it->second;
+      if (m.error.empty() && row.figure != Figure::Allocations &&
+          row.figure != Figure::Microseconds && m.counters.count(row.counter) == 0)
+        continue;  // ran without the row's counter: a peer the build lacks
+      found.push_back(&m);
+    }
   }
 
   // The worst value of figureOf over the row's runs, the highest or the lowest. For a ratio of
@@ -120,7 +127,7 @@ void SummaryReporter::printRow(std::ostream& out, const TargetRow& row) {
     if (isRatio && found.size() > 1) worstRun = " (" + w->name + ")";
     return figureOf(*w);
   };
-  auto ratio = [](const Measured& m) { return m.counters.at("ratio"); };
+  auto ratio = [&](const Measured& m) { return m.counters.at(row.counter); };
 
   std::string target;
   switch (row.figure) {

@@ -31,6 +31,9 @@ struct TargetRow {
   // Run names (for Linear: family names, each swept over sizes); with several, the worst figure
   // counts.
   std::vector<std::string> runs;
+  // The counter a TimeRatio or SpeedRatio row reads: "ratio" (against the baseline) or
+  // "peer_ratio" (against the peer); a run without it counts as not run.
+  std::string counter = "ratio";
 };
 
 class SummaryReporter : public benchmark::ConsoleReporter {
