@@ -57,13 +57,13 @@ struct Buffers {
 
   // The output as it should be, built byte by byte, then the guard.
   std::vector<unsigned char> expected(std::size_t count, std::size_t n, bool oneElement) const {
-    std::vector<unsigned char> e;
-    e.reserve(bytes + kGuardBytes);
+    std::vector<unsigned char> e(bytes + kGuardBytes, kGuard);
     for (std::size_t i = 0; i < count; ++i) {
-      for (std::size_t b = 0; b < n; ++b) e.push_back(re[i * n + b]);
-      for (std::size_t b = 0; b < n; ++b) e.push_back(im[(oneElement ? 0 : i * n) + b]);
+      for (std::size_t b = 0; b < n; ++b) {
+        e[2 * i * n + b] = re[i * n + b];
+        e[(2 * i + 1) * n + b] = im[(oneElement ? 0 : i * n) + b];
+      }
     }
-    e.insert(e.end(), kGuardBytes, kGuard);
     return e;
   }
   std::vector<unsigned char> written() const { return {out, out + bytes + kGuardBytes}; }
@@ -88,14 +88,18 @@ const std::size_t kCounts[] = {1,  2,  3,  4,  5,  7,  8,  9,  15,  16,  17,
 // Sizes with a kernel of their own, sizes of the spilling kernels (up to 16, 32, 48 and 64 bytes
 // wide) and of the large-part kernel.
 const std::size_t kSizes[] = {1, 2, 3, 4, 5, 7, 8, 12, 16, 17, 24, 31, 32, 33, 48, 64, 65, 100};
-// Input and output offsets from 64-byte alignment. Streamed stores reach 32-byte alignment from
-// output offsets 0, 2 and 4 by a head of elements (for some sizes), only 16-byte alignment from
-// 8, 12 and 16, and neither from odd offsets.
+// Input and output offsets from 64-byte alignment: every output offset from 0 to 16, each with
+// other input offsets. Streamed stores reach 32-byte alignment from some even output offsets by
+// a head of elements (which depends on the size), only 16-byte alignment from others (16-byte
+// parts 16 bytes past a 32-byte boundary), and neither from odd ones.
 struct Offsets {
   std::size_t re, im, out;
 };
-const Offsets kOffsets[] = {{0, 0, 0},   {1, 2, 3},  {15, 7, 1}, {8, 8, 8}, {3, 0, 12},
-                            {0, 13, 15}, {4, 12, 2}, {5, 9, 16}, {2, 6, 4}};
+const std::vector<Offsets> kOffsets = [] {
+  std::vector<Offsets> o;
+  for (std::size_t out = 0; out <= 16; ++out) o.push_back({out * 5 % 16, (out * 11 + 3) % 16, out});
+  return o;
+}();
 
 TEST(InterleaveKernels, EveryTableMatchesAByteCopyAndWritesNothingBeyond) {
   const auto tables = supportedInterleaveKernels();
