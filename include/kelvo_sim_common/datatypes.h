@@ -150,7 +150,9 @@ KSC_API void conjugate_any_data_type(BlockAdaptor* S, int id, void* element);
 /// Writes count interleaved complex elements of elementSize-byte parts to `out` (2 x count x
 /// elementSize bytes): real i from `re`, imaginary i from `im` (count x elementSize bytes each).
 /// Plain byte copies; `out` must not overlap the inputs. For count 0 nothing is read or written,
-/// so the pointers may then be null.
+/// so the pointers may then be null. An output of at least half the processor's last-level cache
+/// (so that it and the inputs fill the cache) is written with non-temporal stores, and is then
+/// not left in the cache.
 KSC_API void interleaveComplexData(const unsigned char* re, const unsigned char* im,
                                    unsigned char* out, unsigned long long count,
                                    unsigned long long elementSize);
