@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <array>
-#include <barrier>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -229,12 +229,15 @@ void firstCallsAtOnce() {
   std::vector<unsigned char> re(kCount * 4), im(kCount * 4);
   for (std::size_t i = 0; i < re.size(); ++i) re[i] = static_cast<unsigned char>(i), im[i] = 3;
   std::vector<std::vector<unsigned char>> outs(kThreads, std::vector<unsigned char>(2 * re.size()));
-  std::barrier start(kThreads);
+  // A spinning gate, not std::barrier, whose atomic wait in MinGW-w64's libstdc++ 12 can lose a
+  // wakeup (the Windows build runs this test under wine).
+  std::atomic<int> arrived{0};
   std::vector<std::thread> callers;
   callers.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     callers.emplace_back([&, t] {
-      start.arrive_and_wait();
+      arrived.fetch_add(1);
+      while (arrived.load() < kThreads) std::this_thread::yield();
       if (t % 2 == 0)
         interleaveComplexData(re.data(), im.data(), outs[t].data(), kCount, 4);
       else
