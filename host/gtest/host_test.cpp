@@ -20,6 +20,20 @@ kelvo::host::Outstanding since(const kelvo::host::Outstanding& before) {
 // Set when a HostTest fixture found the running test's leak, so the listener does not report it
 // a second time.
 bool gFixtureReportedLeak = false;
+// Set when a HostTest fixture checked the running test's text requests.
+bool gFixtureCheckedTexts = false;
+
+// A real host renders a text asked for with the flag false in its base language, not the user's;
+// the stand-in renders it the same, so the kit fails the test instead.
+void checkTextRequests() {
+  std::string calls;
+  const kelvo::host::Journal journal = kelvo::host::hostJournal();
+  for (const kelvo::host::HostCall& c : journal.calls())
+    if (c.function.substr(0, 4) == "brsv" && c.value == 0) calls += "\n  " + std::string(c.function);
+  if (!calls.empty())
+    ADD_FAILURE() << "message texts asked for with the flag false (a host renders them in its base "
+                  << "language, not the user's):" << calls;
+}
 
 }  // namespace
 
@@ -29,6 +43,8 @@ HostTest::HostTest() {
 }
 
 HostTest::~HostTest() {
+  checkTextRequests();
+  gFixtureCheckedTexts = true;
   const kelvo::host::Outstanding d = since(before_);
   if (d.none()) return;
   gFixtureReportedLeak = true;
@@ -47,12 +63,14 @@ std::string describe(const Raised& r) {
 void LeakListener::OnTestStart(const ::testing::TestInfo&) {
   kelvo::host::resetHost();
   gFixtureReportedLeak = false;
+  gFixtureCheckedTexts = false;
   before_ = kelvo::host::outstanding();
 }
 
 // Runs before the result printer's OnTestEnd (listeners end in reverse order), so the failure
 // added here is part of the test's result and shows as the test failing.
 void LeakListener::OnTestEnd(const ::testing::TestInfo& info) {
+  if (!gFixtureCheckedTexts) checkTextRequests();
   const kelvo::host::Outstanding d = since(before_);
   if (d.none()) return;
   anyLeak_ = true;

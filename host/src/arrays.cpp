@@ -15,6 +15,25 @@
 #include "host_internal.h"
 #include "kelvo_host/arrays.h"
 
+// Marks the slack after an array's values unaddressable under AddressSanitizer (and addressable
+// again before the storage is freed); nothing in other builds.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KSC_HOST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KSC_HOST_ASAN 1
+#endif
+#ifdef KSC_HOST_ASAN
+#include <sanitizer/asan_interface.h>
+#define KSC_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define KSC_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define KSC_POISON(p, n) static_cast<void>(0)
+#define KSC_UNPOISON(p, n) static_cast<void>(0)
+#endif
+
 namespace kelvo::host::detail {
 
 std::size_t classElementSize(ostClassID cls) {
@@ -50,10 +69,15 @@ ArrayImpl::ArrayImpl(ostClassID cls, std::vector<std::size_t> dimensions, bool i
   while (dims.size() < 2) dims.push_back(dims.empty() ? 0 : 1);
   const std::size_t n = count();
   if (cls == ostCELL_CLASS) elements.assign(n, nullptr);
-  data.assign(n * elementSize() * (complex ? 2 : 1), 0);
+  dataBytes = n * elementSize() * (complex ? 2 : 1);
+  if (dataBytes == 0) return;
+  data.assign(dataBytes + kSlackBytes, kPoisonByte);
+  std::fill_n(data.begin(), dataBytes, 0);
+  KSC_POISON(data.data() + dataBytes, kSlackBytes);
 }
 
 ArrayImpl::~ArrayImpl() {
+  if (dataBytes != 0) KSC_UNPOISON(data.data() + dataBytes, kSlackBytes);
   for (ostArray e : elements) {
     if (e != nullptr) matrix::detail::noninlined::ost_array_api::ostDestroyArray(e);
   }
@@ -123,16 +147,16 @@ std::size_t ostGetN(const ostArray_tag* a) {
 std::size_t ostGetElementSize(const ostArray_tag* a) { return impl(a)->elementSize(); }
 void* ostGetData(ostArray_tag* a) {
   auto* i = impl(a);
-  return i->data.empty() ? nullptr : i->data.data();
+  return i->dataBytes == 0 ? nullptr : i->data.data();
 }
 const void* ostGetData(const ostArray_tag* a) {
   const auto* i = impl(a);
-  return i->data.empty() ? nullptr : i->data.data();
+  return i->dataBytes == 0 ? nullptr : i->data.data();
 }
 
 double ostGetScalar(const ostArray_tag* a) {
   const ArrayImpl* i = impl(a);
-  if (i->count() == 0 || i->data.empty()) return 0.0;
+  if (i->count() == 0 || i->dataBytes == 0) return 0.0;
   const unsigned char* p = i->data.data();
   auto load = [p](auto zero) {
     decltype(zero) v;

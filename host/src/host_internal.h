@@ -36,6 +36,17 @@ bool acquire(Resource kind);
 void acquireOrThrow(Resource kind);
 void release(Resource kind);
 
+// The process-wide journal of host calls made with no block (kelvo_host/journal.h): a text
+// service and its flag; a type-name request with the path its block-properties handle is bound to
+// (null for a null or unbound handle); and its reset.
+void recordTextRequest(std::string_view service, bool localized);
+void recordTypeNameRequest(const std::string* boundPath);
+void resetHostJournal();
+
+// Slack after an array's values: one complex element of the widest class.
+inline constexpr std::size_t kSlackBytes = 16;
+inline constexpr unsigned char kPoisonByte = 0x7F;  // large in every class: 1.4e306, 127
+
 // The concrete array behind ostArray_tag. Elements of cells and structures are owned.
 struct ArrayImpl final : ostArray_tag {
   ArrayImpl(ostClassID cls, std::vector<std::size_t> dimensions, bool isComplex);
@@ -50,7 +61,11 @@ struct ArrayImpl final : ostArray_tag {
   bool sparse = false;
   std::optional<std::size_t> reportedCount;  // element count reported instead of the real one
   std::optional<bool> reportedNumeric;       // ostIsNumeric's answer instead of the class's
-  std::vector<unsigned char> data;           // numeric, logical and character storage
+  // Numeric, logical and character storage: dataBytes bytes of values, then kSlackBytes of
+  // kPoisonByte, so a read past the values sees wrong values in every build; under
+  // AddressSanitizer the slack is poisoned as well, so such a read is reported.
+  std::vector<unsigned char> data;
+  std::size_t dataBytes = 0;
   std::vector<ostArray> elements;            // cell elements, or structure fields (element-major)
   std::vector<std::string> fieldNames;       // structures
 };

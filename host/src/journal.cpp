@@ -1,9 +1,13 @@
-// The journal of host calls: what a test reads from it.
+// The journal of host calls: what a test reads from it, and the process-wide journal of the host
+// calls that take no block.
 
 #include "kelvo_host/journal.h"
 
 #include <algorithm>
+#include <mutex>
 #include <ostream>
+
+#include "host_internal.h"
 
 namespace kelvo::host {
 
@@ -30,4 +34,54 @@ int Journal::highestIndex(std::string_view prefix) const {
   return highest;
 }
 
+namespace {
+
+// Text services run on any thread that renders a message, so the record is guarded.
+struct HostRecord {
+  std::mutex mutex;
+  Journal calls;
+  std::vector<std::string> typeNameContexts;
+};
+HostRecord& hostRecord() {
+  static HostRecord r;
+  return r;
+}
+
+}  // namespace
+
+Journal hostJournal() {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  return r.calls;
+}
+
+std::vector<std::string> typeNameContexts() {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  return r.typeNameContexts;
+}
+
+namespace detail {
+
+void recordTextRequest(std::string_view service, bool localized) {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  r.calls.record(service, -1, localized ? 1 : 0);
+}
+
+void recordTypeNameRequest(const std::string* boundPath) {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  r.calls.record("fxpDataTypeNameCreate", -1, boundPath != nullptr ? 1 : 0);
+  r.typeNameContexts.push_back(boundPath != nullptr ? *boundPath : std::string());
+}
+
+void resetHostJournal() {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  r.calls.clear();
+  r.typeNameContexts.clear();
+}
+
+}  // namespace detail
 }  // namespace kelvo::host

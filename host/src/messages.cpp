@@ -188,11 +188,15 @@ void brsvReportAsWarning(brsvDiagnosticImpl*& diag) {
   kelvo::host::recordWarning(std::move(w));
 }
 
-std::string brsvGetMessageFromMessageIDAsStdString(const resource_core::BaseMsgID& msg, bool) {
+std::string brsvGetMessageFromMessageIDAsStdString(const resource_core::BaseMsgID& msg,
+                                                   bool localized) {
+  kelvo::host::detail::recordTextRequest("brsvGetMessageFromMessageIDAsStdString", localized);
   return kelvo::host::renderMessage(msg);
 }
 
-std::u16string brsvGetMessageFromMessageIDAsUString(const resource_core::BaseMsgID& msg, bool) {
+std::u16string brsvGetMessageFromMessageIDAsUString(const resource_core::BaseMsgID& msg,
+                                                    bool localized) {
+  kelvo::host::detail::recordTextRequest("brsvGetMessageFromMessageIDAsUString", localized);
   return kelvo::host::detail::toUtf16(kelvo::host::renderMessage(msg));
 }
 

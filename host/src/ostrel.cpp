@@ -72,6 +72,7 @@ namespace detail {
 void resetMessages();
 void resetDataTypes();
 void resetConversions();
+void resetHostJournal();
 }  // namespace detail
 
 void resetHost() {
@@ -85,6 +86,7 @@ void resetHost() {
   detail::resetMessages();
   detail::resetDataTypes();
   detail::resetConversions();
+  detail::resetHostJournal();
   setCurrentMethod("stepImpl");
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fxp/fxp_names.h"
+#include "host_internal.h"
 
 namespace {
 
@@ -40,8 +41,10 @@ std::string nameOf(const fxpDataTypeProp& p) {
 
 }  // namespace
 
-std::size_t fxpDataTypeNameCreate(fxpBlockProperties*, char* buffer, std::size_t size,
+std::size_t fxpDataTypeNameCreate(fxpBlockProperties* props, char* buffer, std::size_t size,
                                   const fxpDataTypeProp* prop) {
+  kelvo::host::detail::recordTypeNameRequest(
+      props != nullptr && props->bound() ? &props->blockPath() : nullptr);
   const std::string name = prop == nullptr ? std::string() : nameOf(*prop);
   if (buffer != nullptr && size > 0) {
     const std::size_t n = std::min(name.size(), size - 1);

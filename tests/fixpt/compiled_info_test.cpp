@@ -58,6 +58,9 @@ TEST_F(CompiledInfoTest, FieldsHoldTheHostsNamesInMapOrder) {
   };
   EXPECT_EQ(fields(info.get()), expected);
   for (const std::string& context : kit::managerQueryContexts()) EXPECT_EQ(context, "model/Filter");
+  // Every name is asked for through the block's bound properties (the "wide" one twice: its first
+  // buffer was too small).
+  EXPECT_EQ(kit::typeNameContexts(), std::vector<std::string>(types.size() + 1, "model/Filter"));
   EXPECT_EQ(kit::boundBlockContexts(), 0);
 }
 

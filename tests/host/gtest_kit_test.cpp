@@ -1,9 +1,11 @@
 // The GoogleTest kit's own checks: the fixture and the listener fail a test that leaves a host
-// object outstanding, naming what is left, and pass one that does not.
+// object outstanding, naming what is left, or that asks for a message text with the flag false,
+// and pass one that does neither.
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "brsv_services.h"
 #include "kelvo_host/gtest.h"
 
 namespace {
@@ -28,6 +30,25 @@ TEST(GtestKit, FixtureFailsATestThatLeavesAnArray) {
       },
       "host objects outstanding after the test: 0 allocation(s), 1 array(s)");
   const Probe clean;  // nothing left: its destructor reports nothing
+}
+
+TEST(GtestKit, FixtureAndListenerFailATestThatAsksForATextWithTheFlagFalse) {
+  const resource_core::BaseMsgID gain("exampleblocks:dialog", "gain");
+  EXPECT_NONFATAL_FAILURE(
+      {
+        const Probe probe;
+        brsvGetMessageFromMessageIDAsUString(gain, false);
+      },
+      "message texts asked for with the flag false (a host renders them in its base language, "
+      "not the user's):\n  brsvGetMessageFromMessageIDAsUString");
+  kelvo::test::LeakListener listener;
+  listener.OnTestStart(runningTest());
+  brsvGetMessageFromMessageIDAsStdString(gain, false);
+  EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(runningTest()),
+                          "brsvGetMessageFromMessageIDAsStdString");
+  listener.OnTestStart(runningTest());  // leaves the record clean for this test's own listener
+  const Probe clean;  // texts asked for with true only: nothing reported
+  brsvGetMessageFromMessageIDAsStdString(gain, true);
 }
 
 TEST(GtestKit, ListenerFailsALeakingTestAndRemembersIt) {

@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kelvo_host/gtest.h"
 #include "ut/utility.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KSC_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KSC_TEST_ASAN 1
+#endif
+#ifdef KSC_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -42,6 +56,28 @@ TEST_F(HostKitTest, BuildersGiveClassShapeAndValues) {
   ArrayPtr s(kelvo::host::makeSparse(kelvo::host::makeDouble({1})));
   EXPECT_TRUE(api::ostIsSparse(s.get()));
   EXPECT_FALSE(api::ostIsNumeric(ArrayPtr(kelvo::host::makeLogical({true})).get()));
+}
+
+// After every array's values come bytes of a poison pattern (unaddressable under
+// AddressSanitizer), so a read one element past the data sees a wrong value in every build.
+TEST_F(HostKitTest, SlackAfterTheValuesIsPoisoned) {
+  const std::vector<std::size_t> dims{1, 3};
+  for (const ostClassID cls : {ostDOUBLE_CLASS, ostINT8_CLASS, ostUINT64_CLASS}) {
+    SCOPED_TRACE(cls);
+    for (const bool complex : {false, true}) {
+      ArrayPtr a(api::ostCreateNumericArray(dims.size(), dims.data(), cls, complex));
+      const auto* bytes = static_cast<const unsigned char*>(api::ostGetData(a.get()));
+      const std::size_t n = 3 * api::ostGetElementSize(a.get()) * (complex ? 2 : 1);
+      EXPECT_EQ(std::count(bytes, bytes + n, 0), static_cast<long>(n));  // values start at 0
+#ifdef KSC_TEST_ASAN
+      EXPECT_TRUE(__asan_address_is_poisoned(bytes + n));
+#else
+      for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(bytes[n + i], 0x7F) << "byte " << i;
+#endif
+    }
+  }
+  ArrayPtr empty(kelvo::host::makeEmpty(ostDOUBLE_CLASS, {0, 3}));
+  EXPECT_EQ(api::ostGetData(empty.get()), nullptr);
 }
 
 TEST_F(HostKitTest, TextsRoundTripAndJoinTheLedger) {

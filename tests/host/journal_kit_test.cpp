@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "brsv_services.h"
+#include "fxp/fxp_names.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/ports.h"
@@ -75,6 +78,34 @@ TEST_F(JournalTest, ReportedNumberOfDimensionsStandsApartFromTheList) {
     EXPECT_EQ(block.in(0).dims, (std::vector<int>{4, 1}));
   }
   EXPECT_EQ(sysobj::ssGetOutputPortNumDimensions(block, 0), 1);  // not set: the list's length
+}
+
+// Services that take no block are journaled process-wide with the arguments the stand-in does not
+// act on: the text services' flag and the block a type-naming handle is bound to.
+TEST_F(JournalTest, TextServicesAndTypeNamingAreJournaledWithTheirArguments) {
+  const resource_core::BaseMsgID gain("exampleblocks:dialog", "gain");
+  brsvGetMessageFromMessageIDAsStdString(gain, true);
+  brsvGetMessageFromMessageIDAsUString(gain, true);
+  fxpDataTypeProp boolean;
+  boolean.dataTypeMode = FXP_DT_BOOLEAN;
+  fxpDataTypeNameCreate(nullptr, nullptr, 0, &boolean);
+  {
+    fxpBlockProperties unbound;
+    fxpDataTypeNameCreate(&unbound, nullptr, 0, &boolean);
+    fxpBlockProperties bound;
+    fxpBlockProp_SetOstx(&bound, "model/Filter");
+    fxpDataTypeNameCreate(&bound, nullptr, 0, &boolean);
+  }
+  const kelvo::host::Journal j = kelvo::host::hostJournal();
+  EXPECT_EQ(j.calls(), (std::vector<HostCall>{{"brsvGetMessageFromMessageIDAsStdString", -1, 1},
+                                              {"brsvGetMessageFromMessageIDAsUString", -1, 1},
+                                              {"fxpDataTypeNameCreate", -1, 0},
+                                              {"fxpDataTypeNameCreate", -1, 0},
+                                              {"fxpDataTypeNameCreate", -1, 1}}));
+  EXPECT_EQ(kelvo::host::typeNameContexts(), (std::vector<std::string>{"", "", "model/Filter"}));
+  kelvo::host::resetHost();
+  EXPECT_TRUE(kelvo::host::hostJournal().calls().empty());
+  EXPECT_TRUE(kelvo::host::typeNameContexts().empty());
 }
 
 TEST(ArrayAnswers, NumericFlagAndOneDimensionalShapeAreSetApart) {

@@ -31,6 +31,16 @@ class CheckerProbe : public KelvoSimCommon::dspParamCheckerID {
   using dspParamCheckerID::checkMode;
   using dspParamCheckerID::checkNonSparse;
   using dspParamCheckerID::complexityCheck;
+  using dspParamCheckerID::complexityEnabled;
+  using dspParamCheckerID::dimensionsCheck;
+  using dspParamCheckerID::dimensionsEnabled;
+  using dspParamCheckerID::sizeEnabled;
+  using dspParamCheckerID::typeEnabled;
+  using dspParamCheckerID::valueClassCheck;
+  using dspParamCheckerID::valueClassEnabled;
+  using dspParamCheckerID::valueEnabled;
+  using dspParamCheckerID::vectorLength;
+  using dspParamCheckerID::vectorSizeRule;
   using dspParamCheckerID::fragments;
   using dspParamCheckerID::limitHigh;
   using dspParamCheckerID::limitLow;

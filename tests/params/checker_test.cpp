@@ -236,6 +236,53 @@ TEST_F(CheckerTest, VerdictsOfARunAndReset) {
   EXPECT_EQ(after, settings);  // nothing but the verdicts changed
 }
 
+// A derived checker may set the protected fields directly, leaving a requirement and its enable
+// flag apart: a check runs only while its flag is set, whatever requirement is stored.
+TEST_F(CheckerTest, RequirementSetDirectlyRunsOnlyWithItsEnableFlag) {
+  struct Case {
+    const char* check;
+    std::function<void(CheckerProbe&)> require;  // stores a requirement the value misses
+    bool CheckerProbe::*enabled;
+    bool (dspParamCheckerID::*verdict)() const;
+  };
+  const Case cases[] = {
+      {"dimensions", [](CheckerProbe& c) { c.dimensionsCheck = PARAM_DIMS_COL_VECTOR; },
+       &CheckerProbe::dimensionsEnabled, &dspParamCheckerID::getDimensionsCheckResult},
+      {"size",
+       [](CheckerProbe& c) {
+         c.sizeCheckKind = 1;
+         c.vectorSizeRule = PARAM_SIZE_EQ;
+         c.vectorLength = 4;
+       },
+       &CheckerProbe::sizeEnabled, &dspParamCheckerID::getSizeCheckResult},
+      {"complexity", [](CheckerProbe& c) { c.complexityCheck = PARAM_COMPLEXITY_REAL; },
+       &CheckerProbe::complexityEnabled, &dspParamCheckerID::getComplexityCheckResult},
+      {"type", [](CheckerProbe& c) { c.typeCheck = PARAM_TYPE_FLOAT; }, &CheckerProbe::typeEnabled,
+       &dspParamCheckerID::getTypeCheckResult},
+      {"value class", [](CheckerProbe& c) { c.valueClassCheck = PARAM_VC_BINARY; },
+       &CheckerProbe::valueClassEnabled, &dspParamCheckerID::getValueClassCheckResult},
+      {"value",
+       [](CheckerProbe& c) {
+         c.valueCheck = PARAM_VALUE_LT;
+         c.limitValue = 3;
+       },
+       &CheckerProbe::valueEnabled, &dspParamCheckerID::getValueCheckResult},
+  };
+  Block b;
+  b.param(kelvo::host::makeNumeric(ostINT16_CLASS, {1, 2, 3}, {1, 3}, {0, 0, 9}));
+  dspParam p(b, 0, prompt());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    CheckerProbe checker;
+    c.require(checker);
+    EXPECT_TRUE(checker.checkParam(p, true));  // stored, not enabled: not run
+    EXPECT_TRUE(checker.fragments.empty());
+    checker.*c.enabled = true;
+    EXPECT_FALSE(checker.checkParam(p, false));
+    EXPECT_FALSE((checker.*c.verdict)());
+  }
+}
+
 TEST_F(CheckerTest, FailingBasicCheckStopsTheRun) {
   Block b;
   b.param(kelvo::host::makeEmpty(ostDOUBLE_CLASS, {0, 3}));

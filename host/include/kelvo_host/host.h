@@ -33,8 +33,8 @@ int passThroughBuildInfo(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs);
 /// Returns the host to its starting state between tests: warnings, failure plan and
 /// after-acquisition action, registered host functions (only the pass-through "dspModifyBuildInfo"
 /// is left), the running method name, the registered data
-/// types (identifiers start at 9 again), refused conversions and the conversion record. The ledger
-/// is not touched.
+/// types (identifiers start at 9 again), refused conversions, the conversion record and the
+/// journal of calls made with no block (hostJournal). The ledger is not touched.
 void resetHost();
 
 }  // namespace kelvo::host

@@ -13,10 +13,22 @@
 ///
 /// Recording is a push onto a vector and is on by default; a benchmark that calls a block's
 /// methods millions of times switches it off for that block (journal.enabled = false).
+///
+/// Host services that take no block handle are journaled process-wide (hostJournal): the two text
+/// services with their flag, and the naming of fixed-point types with its block-properties handle.
+/// The stand-in answers them the same whatever those arguments say; a real host does not, so a
+/// test asserts them here:
+///
+/// @code
+///   const kelvo::host::Journal texts = kelvo::host::hostJournal();  // a copy: keep it
+///   for (const kelvo::host::HostCall& c : texts.of("brsvGetMessageFromMessageIDAsUString"))
+///     EXPECT_EQ(c.value, 1) << c;  // rendered in the user's language
+/// @endcode
 #pragma once
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,5 +71,16 @@ class Journal {
  private:
   std::vector<HostCall> calls_;
 };
+
+/// The host calls made with no block since the last resetHost, in order, from every thread (a
+/// copy):
+///  - "brsvGetMessageFromMessageIDAsStdString" and "brsvGetMessageFromMessageIDAsUString", index
+///    -1, value the flag passed (1 true, 0 false); the library always passes true;
+///  - "fxpDataTypeNameCreate", index -1, value 1 for a bound block-properties handle, 0 for a null
+///    or unbound one; typeNameContexts() says which block it was bound to.
+Journal hostJournal();
+/// For every "fxpDataTypeNameCreate" call since the last resetHost, the path of the block its
+/// block-properties handle was bound to ("" for a null or unbound handle).
+std::vector<std::string> typeNameContexts();
 
 }  // namespace kelvo::host
