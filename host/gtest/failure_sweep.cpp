@@ -27,7 +27,7 @@ bool sameCounts(const kelvo::host::Outstanding& a, const kelvo::host::Outstandin
 }  // namespace
 
 int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
-                             unsigned kinds) {
+                             kelvo::host::Resource kinds) {
   constexpr long kLimit = 100000;  // a call needing more acquisitions than this is a fault itself
   int injectedRuns = 0;
   for (const auto mode : {kelvo::host::FailMode::Once, kelvo::host::FailMode::FromNthOn}) {

@@ -35,6 +35,14 @@ void checkTextRequests() {
                   << "language, not the user's):" << calls;
 }
 
+// The counts and, one a line, each object acquired in the running test and not given back.
+std::string leakReport(const kelvo::host::Outstanding& d) {
+  std::string report = d.describe();
+  for (const kelvo::host::HeldObject& o : kelvo::host::heldSinceReset())
+    report += "\n  " + o.describe();
+  return report;
+}
+
 }  // namespace
 
 HostTest::HostTest() {
@@ -48,7 +56,7 @@ HostTest::~HostTest() {
   const kelvo::host::Outstanding d = since(before_);
   if (d.none()) return;
   gFixtureReportedLeak = true;
-  ADD_FAILURE() << "host objects outstanding after the test: " << d.describe();
+  ADD_FAILURE() << "host objects outstanding after the test: " << leakReport(d);
 }
 
 std::string describe(const Raised& r) {
@@ -76,7 +84,7 @@ void LeakListener::OnTestEnd(const ::testing::TestInfo& info) {
   anyLeak_ = true;
   if (gFixtureReportedLeak) return;
   ADD_FAILURE() << info.test_suite_name() << '.' << info.name()
-                << " left host objects outstanding: " << d.describe();
+                << " left host objects outstanding: " << leakReport(d);
 }
 
 int runAllTests(int argc, char** argv) {

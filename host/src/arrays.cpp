@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -97,11 +98,13 @@ const ArrayImpl* impl(const ostArray_tag* a) { return static_cast<const ArrayImp
 
 namespace {
 ArrayImpl* createArray(ostClassID cls, std::vector<std::size_t> dims, bool isComplex) {
-  acquireOrThrow(Resource::Array);
+  const long number = acquireOrThrow(Resource::Array);
   try {
-    return new ArrayImpl(cls, std::move(dims), isComplex);
+    auto a = std::make_unique<ArrayImpl>(cls, std::move(dims), isComplex);
+    hold(a.get(), Resource::Array, a->dataBytes, number);
+    return a.release();
   } catch (...) {
-    release(Resource::Array);
+    release(Resource::Array, nullptr);
     throw;
   }
 }
@@ -199,20 +202,21 @@ char* ostArrayToString(const ostArray_tag* a) {
   if (!wide.empty()) std::memcpy(wide.data(), i->data.data(), wide.size() * sizeof(char16_t));
   std::string narrow;
   utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(narrow));
-  kelvo::host::detail::acquireOrThrow(kelvo::host::Resource::Text);
+  const long number = kelvo::host::detail::acquireOrThrow(kelvo::host::Resource::Text);
   char* text = static_cast<char*>(std::malloc(narrow.size() + 1));
   if (text == nullptr) {
-    kelvo::host::detail::release(kelvo::host::Resource::Text);
+    kelvo::host::detail::release(kelvo::host::Resource::Text, nullptr);
     throw std::bad_alloc();
   }
   std::memcpy(text, narrow.c_str(), narrow.size() + 1);
+  kelvo::host::detail::hold(text, kelvo::host::Resource::Text, narrow.size() + 1, number);
   return text;
 }
 
 void ostFree(void* text) {
   if (text == nullptr) return;
+  kelvo::host::detail::release(kelvo::host::Resource::Text, text);
   std::free(text);
-  kelvo::host::detail::release(kelvo::host::Resource::Text);
 }
 
 ostArray ostGetCell(const ostArray_tag* cell, std::size_t i) {
@@ -289,8 +293,8 @@ ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims, ostCl
 
 void ostDestroyArray(ostArray a) {
   if (a == nullptr) return;
+  kelvo::host::detail::release(kelvo::host::Resource::Array, a);
   delete impl(a);
-  kelvo::host::detail::release(kelvo::host::Resource::Array);
 }
 
 }  // namespace matrix::detail::noninlined::ost_array_api

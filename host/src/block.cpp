@@ -1,6 +1,5 @@
 // The block adaptor: the host's view of one block and the ss functions that read and set it.
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,10 +15,10 @@ namespace {
 using kelvo::host::Port;
 
 Port& inPort(SysObjAdaptorSFun* S, int port) {
-  return S->state.inputs.at(static_cast<std::size_t>(port));
+  return kelvo::host::detail::entryOf(S->state.inputs, port, S->state, "input port");
 }
 Port& outPort(SysObjAdaptorSFun* S, int port) {
-  return S->state.outputs.at(static_cast<std::size_t>(port));
+  return kelvo::host::detail::entryOf(S->state.outputs, port, S->state, "output port");
 }
 
 // Records a query in the block's journal before it reads anything (so a read out of range is in
@@ -138,7 +137,10 @@ double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
   return answer(S, "ssGetSampleTime", index,
-                [&] { return S->state.sampleTimes.at(static_cast<std::size_t>(index)); });
+                [&] {
+                  return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state,
+                                                      "sample time");
+                });
 }
 
 int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) {
@@ -211,7 +213,7 @@ const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) {
 }  // namespace sysobj
 
 namespace {
-thread_local std::string tCurrentMethod = "stepImpl";
+thread_local std::string tCurrentMethod;
 }
 
 const char* sysObjGetCurrentlyExecutingFcnName() { return tCurrentMethod.c_str(); }
@@ -258,11 +260,15 @@ Block& Block::param(ostArray value) {
   return *this;
 }
 Block& Block::setParam(int index, ostArray value) {
-  ostArray& slot = state().params.at(static_cast<std::size_t>(index));
+  ArrayPtr taken(value);
+  ostArray& slot = detail::entryOf(state().params, index, state(), "dialog parameter");
   ArrayDeleter{}(slot);
-  slot = value;
+  slot = taken.release();
   return *this;
 }
+
+Port& Block::in(int i) { return detail::entryOf(state().inputs, i, state(), "input port"); }
+Port& Block::out(int i) { return detail::entryOf(state().outputs, i, state(), "output port"); }
 
 void setCurrentMethod(std::string name) { tCurrentMethod = std::move(name); }
 

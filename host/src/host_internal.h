@@ -30,11 +30,26 @@ inline void journal(SysObjAdaptorSFun* S, std::string_view function, int index, 
 
 namespace kelvo::host::detail {
 
-// Records one acquisition of the kind; false when the failure plan says it must fail.
-bool acquire(Resource kind);
+// Entry `index` of one of a block's lists; an IndexError naming the block and `what` ("input
+// port") for an index the list does not have.
+template <class List>
+auto& entryOf(List& list, int index, const BlockState& block, const char* what) {
+  if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+    throw IndexError(block.path, what, index, list.size());
+  return list[static_cast<std::size_t>(index)];
+}
+
+// Records one acquisition of the kind and answers its number (from 1 after every reset); 0 when
+// the failure plan says it must fail. The object handed out is then entered with hold, under its
+// address, and leaves with release.
+long acquire(Resource kind);
 // Acquisition that throws std::bad_alloc when it must fail.
-void acquireOrThrow(Resource kind);
-void release(Resource kind);
+long acquireOrThrow(Resource kind);
+void hold(const void* p, Resource kind, std::size_t size, long acquisition);
+// Gives back an object (a null or unentered address only lowers the count).
+void release(Resource kind, const void* p);
+// Numbers acquisitions from 1 again; objects held so far are no longer listed by heldSinceReset.
+void restartAcquisitionNumbers();
 
 // The process-wide journal of host calls made with no block (kelvo_host/journal.h): a text
 // service and its flag; a type-name request with the path its block-properties handle is bound to

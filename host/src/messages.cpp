@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -156,19 +157,21 @@ struct brsvDiagnosticImpl {
 };
 
 brsvDiagnosticImpl* brsvCreateDiagnosticFromMessageID(const resource_core::BaseMsgID& msg) {
-  kelvo::host::detail::acquireOrThrow(kelvo::host::Resource::Diagnostic);
+  const long number = kelvo::host::detail::acquireOrThrow(kelvo::host::Resource::Diagnostic);
   try {
-    return new brsvDiagnosticImpl{msg};
+    auto diag = std::make_unique<brsvDiagnosticImpl>(brsvDiagnosticImpl{msg});
+    kelvo::host::detail::hold(diag.get(), kelvo::host::Resource::Diagnostic, 0, number);
+    return diag.release();
   } catch (...) {
-    kelvo::host::detail::release(kelvo::host::Resource::Diagnostic);
+    kelvo::host::detail::release(kelvo::host::Resource::Diagnostic, nullptr);
     throw;
   }
 }
 
 void brsvDestroyDiagnostic(brsvDiagnosticImpl* diag) noexcept {
   if (diag == nullptr) return;
+  kelvo::host::detail::release(kelvo::host::Resource::Diagnostic, diag);
   delete diag;
-  kelvo::host::detail::release(kelvo::host::Resource::Diagnostic);
 }
 
 void brsvThrowIExceptionFromDiagnostic(brsvDiagnosticImpl*& diag, const char* identifier) {

@@ -73,6 +73,7 @@ void resetMessages();
 void resetDataTypes();
 void resetConversions();
 void resetHostJournal();
+void restartAcquisitionNumbers();
 }  // namespace detail
 
 void resetHost() {
@@ -87,7 +88,8 @@ void resetHost() {
   detail::resetDataTypes();
   detail::resetConversions();
   detail::resetHostJournal();
-  setCurrentMethod("stepImpl");
+  detail::restartAcquisitionNumbers();
+  setCurrentMethod("");
 }
 
 }  // namespace kelvo::host

@@ -33,9 +33,8 @@ void copyValues(RunTimeParam& p, const void* data) {
 }
 
 RunTimeParam& param(SysObjAdaptorSFun* S, int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= S->state.runTimeParams.size())
-    throw std::out_of_range("run-time parameter index outside the block's parameters");
-  return S->state.runTimeParams[static_cast<std::size_t>(index)];
+  return kelvo::host::detail::entryOf(S->state.runTimeParams, index, S->state,
+                                      "run-time parameter");
 }
 
 }  // namespace

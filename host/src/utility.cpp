@@ -41,46 +41,56 @@ long long kelvo::host::allocationSize(const void* p) {
 }
 
 void* utMalloc(std::size_t size) {
-  if (!detail::acquire(Resource::Allocation)) return nullptr;
+  const long number = detail::acquire(Resource::Allocation);
+  if (number == 0) return nullptr;
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) {
-    detail::release(Resource::Allocation);
+    detail::release(Resource::Allocation, nullptr);
     return nullptr;
   }
   track(p, size);
+  detail::hold(p, Resource::Allocation, size, number);
   return p;
 }
 
 void* utCalloc(long long count, std::size_t elementSize) {
   if (count < 0) return nullptr;
-  if (!detail::acquire(Resource::Allocation)) return nullptr;
+  const long number = detail::acquire(Resource::Allocation);
+  if (number == 0) return nullptr;
   const auto n = static_cast<std::size_t>(count);
   void* p = (n == 0 || elementSize == 0) ? std::calloc(1, 1) : std::calloc(n, elementSize);
   if (p == nullptr) {
-    detail::release(Resource::Allocation);
+    detail::release(Resource::Allocation, nullptr);
     return nullptr;
   }
   track(p, n * elementSize);
+  detail::hold(p, Resource::Allocation, n * elementSize, number);
   return p;
 }
 
 void* utRealloc(void* p, std::size_t size) {
   if (p == nullptr) return utMalloc(size);
   // A resize is an acquisition of its own: a refused one leaves the old block untouched.
-  if (!detail::acquire(Resource::Allocation)) return nullptr;
+  const long number = detail::acquire(Resource::Allocation);
+  if (number == 0) return nullptr;
   const std::uintptr_t old = keyOf(p);
   void* q = std::realloc(p, size == 0 ? 1 : size);
-  detail::release(Resource::Allocation);  // the block is owned once, moved or not
-  if (q != nullptr) {
-    untrack(old);
-    track(q, size);
+  if (q == nullptr) {
+    detail::release(Resource::Allocation, nullptr);  // the old block stays held as it was
+    return nullptr;
   }
+  // The block is owned once, moved or not: the old entry goes, the resized block is entered
+  // under the new acquisition.
+  detail::release(Resource::Allocation, reinterpret_cast<const void*>(old));
+  untrack(old);
+  track(q, size);
+  detail::hold(q, Resource::Allocation, size, number);
   return q;
 }
 
 void utFree(void* p) {
   if (p == nullptr) return;
   untrack(keyOf(p));
+  detail::release(Resource::Allocation, p);
   std::free(p);
-  detail::release(Resource::Allocation);
 }

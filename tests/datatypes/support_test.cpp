@@ -352,6 +352,7 @@ TEST_F(DataTypeSupportTest, RenderedTextsReadWell) {
        "Gain input data type is not supported, and the block's support mask (24576) names no data "
        "type it could list as supported."},
   };
+  const kelvo::host::MethodScope running("stepImpl");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const kit::Raised r = kelvo::test::raisedBy(

@@ -289,7 +289,7 @@ TEST_F(ArrayConversionTest, AnErrorPendingAfterTheAllocationAnswersNullExceptFor
     BlockAdaptor* S = blk;
     kit::afterAcquisition(
         1, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        static_cast<unsigned>(kit::Resource::Allocation));
+        kit::Resource::Allocation);
     const std::size_t callsBefore = kit::conversionCalls().size();
     void* p = CreateNewDataPtrFromOstArray(blk, a.get(), "p", c.dstId);
     EXPECT_EQ(p != nullptr, c.buffer);
@@ -315,7 +315,7 @@ TEST_F(ArrayConversionTest, ARefusedAllocationOnEveryPathRaisesAndLeavesNothing)
       kit::ArrayPtr a(make());
       kelvo::test::sweepAcquisitionFailures(
           [&] { brFree(CreateNewDataPtrFromOstArray(b, a.get(), "p", dstId)); },
-          kelvo::test::expectOutOfMemory(), static_cast<unsigned>(kit::Resource::Allocation));
+          kelvo::test::expectOutOfMemory(), kit::Resource::Allocation);
     }
   }
 }
@@ -387,13 +387,13 @@ TEST_F(ArrayConversionTest, PortDataFailures) {
     BlockAdaptor* S = b;
     kit::afterAcquisition(
         1, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        static_cast<unsigned>(kit::Resource::Allocation));
+        kit::Resource::Allocation);
     EXPECT_EQ(_convertInputSignalToDouble(b, port, data), nullptr);
     b.state().errorStatus = nullptr;
   }
   kelvo::test::sweepAcquisitionFailures([&] { brFree(_convertInputSignalToDouble(b, 3, data)); },
                                         kelvo::test::expectOutOfMemory(),
-                                        static_cast<unsigned>(kit::Resource::Allocation));
+                                        kit::Resource::Allocation);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::vector<unsigned char> bytesOf(std::vector<T> values) {
 // What `call` raised, checking that it allocated nothing on the way.
 inline Raised raisedBeforeAllocating(const std::function<void()>& call) {
   kelvo::host::failAcquisition(1000000, kelvo::host::FailMode::Once,
-                               static_cast<unsigned>(kelvo::host::Resource::Allocation));
+                               kelvo::host::Resource::Allocation);
   Raised r = raisedBy(call);
   EXPECT_EQ(kelvo::host::acquisitionsSinceArmed(), 0) << "allocated before raising";
   kelvo::host::clearFailurePlan();

@@ -71,7 +71,7 @@ class RunTimeParamTest : public kelvo::test::HostTest {
     BlockAdaptor* S = b;
     kit::afterAcquisition(
         k, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        static_cast<unsigned>(kit::Resource::Allocation));
+        kit::Resource::Allocation);
   }
   Block b;
 };
@@ -300,7 +300,7 @@ TEST_F(RunTimeParamTest, ARefusedAllocationRaisesAndLeavesNothing) {
               create(b, overload, r);
               b.state().runTimeParams.clear();
             },
-            kelvo::test::expectOutOfMemory(), static_cast<unsigned>(kit::Resource::Allocation));
+            kelvo::test::expectOutOfMemory(), kit::Resource::Allocation);
       }
     }
   }
@@ -411,7 +411,7 @@ TEST_F(RunTimeParamUpdateTest, ARefusedAllocationRaisesAndLeavesNothing) {
     SCOPED_TRACE(index);
     kelvo::test::sweepAcquisitionFailures([&] { ConvertDTypeAndUpdateRTP(b, index, kRow, 0, 0); },
                                           kelvo::test::expectOutOfMemory(),
-                                          static_cast<unsigned>(kit::Resource::Allocation));
+                                          kit::Resource::Allocation);
   }
 }
 

@@ -79,7 +79,7 @@ TEST_F(CompiledInfoTest, FailedHostArraysLeaveNothing) {
   Block b;
   for (long k = 1; k <= 3; ++k) {
     SCOPED_TRACE(k);
-    kit::failAcquisition(k, kit::FailMode::Once, static_cast<unsigned>(kit::Resource::Array));
+    kit::failAcquisition(k, kit::FailMode::Once, kit::Resource::Array);
     EXPECT_THROW(dspGetCompiledFixedPointInfoStruct(b, {{"a", 4}, {"b", 5}}), std::bad_alloc);
     kit::clearFailurePlan();
   }

@@ -407,7 +407,7 @@ TEST_F(SumRulesTest, TwoInputSignedSumReportsWithItsStartingValuesAndFreesEveryt
     kit::refuseRegistrations(c.refuse);
     if (c.failAllocation)
       kit::failAcquisition(1, kit::FailMode::Once,
-                           static_cast<unsigned>(kit::Resource::Allocation));
+                           kit::Resource::Allocation);
     unsigned int w = 0;
     int f = 0;
     EXPECT_RAISES(dspComputeAccumInternalRuleAsTwoInputSignedSum(

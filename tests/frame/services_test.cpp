@@ -34,7 +34,7 @@ using kelvo::test::HostTest;
 class ServicesTest : public HostTest {
  protected:
   static void refuseNextAllocation() {
-    kelvo::host::failAcquisition(1, FailMode::Once, unsigned(Resource::Allocation));
+    kelvo::host::failAcquisition(1, FailMode::Once, Resource::Allocation);
   }
 };
 
@@ -85,6 +85,7 @@ TEST_F(ServicesTest, RefusedNonzeroRequestRaisesMemoryAllocationFailed) {
     void* old = c.needsOld ? brMalloc(b, 8) : nullptr;
     if (old != nullptr) std::memset(old, 0x5A, 8);
     refuseNextAllocation();
+    const kelvo::host::MethodScope running("stepImpl");
     const auto r = kelvo::test::raisedBy([&] { c.call(b, old); });
     kelvo::host::clearFailurePlan();
     EXPECT_EQ(r.catalog(), "dspshared:system");

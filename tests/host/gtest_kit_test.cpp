@@ -28,7 +28,8 @@ TEST(GtestKit, FixtureFailsATestThatLeavesAnArray) {
         const Probe probe;
         leaked.reset(kelvo::host::makeDouble({1}));
       },
-      "host objects outstanding after the test: 0 allocation(s), 1 array(s)");
+      "host objects outstanding after the test: 0 allocation(s), 1 array(s), 0 text(s), 0 "
+      "diagnostic(s)\n  array of 8 bytes, acquisition 1");
   const Probe clean;  // nothing left: its destructor reports nothing
 }
 
@@ -61,7 +62,8 @@ TEST(GtestKit, ListenerFailsALeakingTestAndRemembersIt) {
   ArrayPtr leaked(kelvo::host::makeDouble({1}));
   EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(runningTest()),
                           "GtestKit.ListenerFailsALeakingTestAndRemembersIt left host objects "
-                          "outstanding: 0 allocation(s), 1 array(s)");
+                          "outstanding: 0 allocation(s), 1 array(s), 0 text(s), 0 diagnostic(s)"
+                          "\n  array of 8 bytes, acquisition 1");
   EXPECT_TRUE(listener.anyLeak());
 }
 

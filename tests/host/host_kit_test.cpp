@@ -116,6 +116,40 @@ TEST_F(HostKitTest, FailurePlanFailsTheKthAcquisition) {
   kelvo::host::clearFailurePlan();
   utFree(a);
   utFree(c);
+
+  // Kinds combine: the arrays and texts fail, allocations do not.
+  kelvo::host::failAcquisition(1, kelvo::host::FailMode::FromNthOn,
+                               kelvo::host::Resource::Array | kelvo::host::Resource::Text);
+  EXPECT_THROW(api::ostCreateString("x"), std::bad_alloc);
+  void* d = utMalloc(8);
+  EXPECT_NE(d, nullptr);
+  EXPECT_EQ(kelvo::host::injectedFailures(), 1);
+  kelvo::host::clearFailurePlan();
+  utFree(d);
+}
+
+// Every object handed out and not had back is listed with its kind, size and acquisition number,
+// counted from the last reset over every kind; a resize is an acquisition of its own.
+TEST_F(HostKitTest, HeldObjectsAreListedWithKindSizeAndAcquisition) {
+  kelvo::host::resetHost();
+  void* p = utMalloc(24);                                      // 1
+  ArrayPtr freed(kelvo::host::makeDouble({1}));                // 2
+  ArrayPtr kept(kelvo::host::makeComplexDouble({1, 2}, {3, 4}));  // 3
+  char* text = api::ostArrayToString(ArrayPtr(kelvo::host::makeChar("abc")).get());  // 4, 5
+  freed.reset();
+  p = utRealloc(p, 40);  // 6
+  using kelvo::host::Resource;
+  const std::vector<kelvo::host::HeldObject> held = kelvo::host::heldSinceReset();
+  ASSERT_EQ(held.size(), 3u);
+  EXPECT_EQ(held[0].describe(), "array of 32 bytes, acquisition 3");
+  EXPECT_EQ(held[1].kind, Resource::Text);
+  EXPECT_EQ(held[1].size, 4u);
+  EXPECT_EQ(held[1].acquisition, 5);
+  EXPECT_EQ(held[2].describe(), "allocation of 40 bytes, acquisition 6");
+  kelvo::host::resetHost();  // a new numbering: what is left stays counted, not listed
+  EXPECT_TRUE(kelvo::host::heldSinceReset().empty());
+  api::ostFree(text);
+  utFree(p);
 }
 
 TEST_F(HostKitTest, AllocationSizesAreKeptWhileBlocksLive) {

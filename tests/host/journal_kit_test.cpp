@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/ports.h"
 #include "sysobj/data_types.h"
+#include "sysobj/runtime_params.h"
 
 namespace {
 
@@ -52,9 +54,30 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
   EXPECT_EQ(j.highestIndex("ssGetOutputPort"), -1);
 }
 
-TEST_F(JournalTest, RecordsAReadOutOfRangeBeforeItFails) {
-  EXPECT_ANY_THROW(sysobj::ssGetInputPortDataType(block, 2));
+// An index the block does not have raises the kit's error naming the block and the index, after
+// the call is in the journal.
+TEST_F(JournalTest, ReadOutOfRangeIsJournaledAndNamesTheBlockAndTheIndex) {
+  const auto message = [](const std::function<void()>& f) -> std::string {
+    try {
+      f();
+    } catch (const kelvo::host::IndexError& e) {
+      return e.what();
+    }
+    return "(no IndexError)";
+  };
+  EXPECT_EQ(message([&] { sysobj::ssGetInputPortDataType(block, 2); }),
+            "model/Block: input port 2 out of range (the block has 1)");
   EXPECT_EQ(block.state().journal.highestIndex("ssGetInputPort"), 2);
+  EXPECT_EQ(message([&] { sysobj::ssGetOutputPortWidth(block, -1); }),
+            "model/Block: output port -1 out of range (the block has 1)");
+  EXPECT_EQ(message([&] { sysobj::ssGetSampleTime(block, 1); }),
+            "model/Block: sample time 1 out of range (the block has 1)");
+  EXPECT_EQ(message([&] { sysobj::ssGetRunTimeParamInfo(block, 0); }),
+            "model/Block: run-time parameter 0 out of range (the block has 0)");
+  EXPECT_EQ(message([&] { block.out(3); }),
+            "model/Block: output port 3 out of range (the block has 1)");
+  EXPECT_EQ(message([&] { block.setParam(1, kelvo::host::makeDouble({2})); }),
+            "model/Block: dialog parameter 1 out of range (the block has 1)");  // value destroyed
 }
 
 TEST_F(JournalTest, SwitchedOffRecordsNothing) {

@@ -86,6 +86,7 @@ TEST_F(ErrorMessageTest, RenderedMessagesReadAsOneSentence) {
   three.setMatrixSizeCheck(PARAM_SIZE_EQ, PARAM_SIZE_GT, 2, 3);
   three.setComplexityCheck(PARAM_COMPLEXITY_REAL);
   three.setValueCheck(PARAM_VALUE_RANGE, 0.5, 20.0, PARAM_CHECK_ALL);
+  const kelvo::host::MethodScope running("stepImpl");
   const auto r = kelvo::test::raisedBy([&] {
     three.check(b, 1, prompt("coefficients"), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS);
   });
@@ -133,7 +134,7 @@ TEST_F(ErrorMessageTest, ReleasesEverythingWhenTheHostRunsOutOfMemoryWhileRaisin
   CheckerProbe checker;
   for (const auto& r : sixRequirements()) r.set(checker);
   kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once,
-                               unsigned(kelvo::host::Resource::Diagnostic));
+                               kelvo::host::Resource::Diagnostic);
   EXPECT_THROW(checker.check(b, 0, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS),
                std::bad_alloc);
   EXPECT_TRUE(checker.fragments.empty());

@@ -188,6 +188,7 @@ TEST_F(ParamTest, MissingParameterRaisesInvalidParameterFromEveryConstructor) {
   for (const Maker& m : makers) {
     for (int index : {1, 7, -1}) {
       SCOPED_TRACE(testing::Message() << m.name << " index " << index);
+      const kelvo::host::MethodScope running("stepImpl");
       const auto r = kelvo::test::raisedBy([&] { m.make(b, index); });
       EXPECT_EQ(r.key(), "invalidParameter");
       EXPECT_EQ(r.msg.arguments(), kelvo::test::Args(index));

@@ -63,6 +63,7 @@ TEST_F(SettingChecksTest, CheckboxAcceptsOnlyAPlainDoubleZeroOrOne) {
     SCOPED_TRACE(v);
     Block b("Switch", "model/Switch");
     b.param(makeDouble({5})).param(makeDouble({v}));
+    const kelvo::host::MethodScope running("stepImpl");
     const auto r = kelvo::test::raisedBy([&] { dspIsCheckboxParamValid(b, 1); });
     EXPECT_EQ(r.key(), "settingNotBinary");
     EXPECT_EQ(r.msg.arguments(), kelvo::test::Args(1));

@@ -12,9 +12,11 @@
 /// @endcode
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,22 @@
 #include "sysobj/runtime_params.h"
 
 namespace kelvo::host {
+
+/// What the kit throws for an index a block does not have: a port, a dialog or run-time parameter,
+/// a sample time. The text names the block and the index:
+/// "model/Filter: input port 2 out of range (the block has 1)".
+class IndexError : public std::out_of_range {
+ public:
+  IndexError(const std::string& blockPath, const std::string& what, long long index,
+             std::size_t count)
+      : std::out_of_range(blockPath + ": " + what + " " + std::to_string(index) +
+                          " out of range (the block has " + std::to_string(count) + ")"),
+        index_(index) {}
+  long long index() const { return index_; }
+
+ private:
+  long long index_;
+};
 
 /// One port as the host reports it. Setters chain; width follows the dimensions unless set.
 struct Port {
@@ -160,17 +178,21 @@ class Block {
   Block& output(Port p);
   /// Takes the array over; null adds a missing parameter.
   Block& param(ostArray value);
-  /// Replaces dialog parameter `index` (which must exist) by `value`, taken over; the old value is
-  /// destroyed.
+  /// Replaces dialog parameter `index` by `value`, taken over; the old value is destroyed. An
+  /// IndexError (and `value` destroyed) for a parameter the block does not have.
   Block& setParam(int index, ostArray value);
-  Port& in(int i) { return state().inputs.at(static_cast<std::size_t>(i)); }
-  Port& out(int i) { return state().outputs.at(static_cast<std::size_t>(i)); }
+  /// Input or output port `i`; an IndexError for a port the block does not have.
+  Port& in(int i);
+  Port& out(int i);
 
  private:
   sysobj::SysObjAdaptorSFun* adaptor_;
 };
 
-/// Name the host reports as the running System object method on this thread.
+/// Name the host reports as the running System object method on this thread
+/// (sysObjGetCurrentlyExecutingFcnName). Outside a MethodScope it is empty, as it is after
+/// resetHost, so a diagnostic raised then carries the identifier "Class/"; a test that looks at
+/// identifiers names the method with a MethodScope.
 void setCurrentMethod(std::string name);
 /// Sets the running method for the lifetime of the scope and restores the previous one.
 class MethodScope {

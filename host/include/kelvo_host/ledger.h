@@ -2,18 +2,46 @@
 /// Test kit: accounting of what the host has handed out and not had back, and failure injection.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kelvo::host {
 
+/// The kinds of host objects the ledger counts. Kinds combine with `|` into a selection:
+/// failAcquisition(1, FailMode::Once, Resource::Array | Resource::Text).
 enum class Resource : unsigned {
   Allocation = 1u << 0,  ///< utMalloc, utCalloc, utRealloc
   Array = 1u << 1,       ///< every created host array (cell and structure elements included)
   Text = 1u << 2,        ///< ostArrayToString
   Diagnostic = 1u << 3,  ///< brsvCreateDiagnosticFromMessageID
 };
-inline constexpr unsigned kAllResources = 0xFu;
+constexpr Resource operator|(Resource a, Resource b) {
+  return static_cast<Resource>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+/// Whether the selection `kinds` holds `kind`.
+constexpr bool selects(Resource kinds, Resource kind) {
+  return (static_cast<unsigned>(kinds) & static_cast<unsigned>(kind)) != 0;
+}
+inline constexpr Resource kAllResources =
+    Resource::Allocation | Resource::Array | Resource::Text | Resource::Diagnostic;
+
+/// "allocation", "array", "text" or "diagnostic".
+const char* kindName(Resource kind);
+
+/// One host object handed out and not had back.
+struct HeldObject {
+  Resource kind = Resource::Allocation;
+  /// Bytes: as asked for (allocation), of the values (array; 0 for a cell, a structure or an
+  /// empty array), of the text with its NUL (text); 0 for a diagnostic.
+  std::size_t size = 0;
+  /// Its place among the granted acquisitions of every kind since the last resetHost, 1 first:
+  /// afterAcquisition(n, action) armed right after resetHost runs `action` just after it.
+  long acquisition = 0;
+  /// "array of 24 bytes, acquisition 3".
+  std::string describe() const;
+};
 
 struct Outstanding {
   long allocations = 0;
@@ -26,6 +54,9 @@ struct Outstanding {
 
 /// What is outstanding now, process-wide.
 Outstanding outstanding();
+/// The objects acquired since the last resetHost and still outstanding, in acquisition order
+/// (objects of earlier tests are counted by outstanding() but not listed here).
+std::vector<HeldObject> heldSinceReset();
 
 /// Bytes asked for when the live block `p` was allocated by utMalloc, utCalloc or utRealloc (so by
 /// the library's memory services); -1 for any other pointer.
@@ -38,7 +69,7 @@ enum class FailMode {
 
 /// Makes the k-th (1-based) acquisition of the selected kinds from now on fail: allocators return
 /// null, creators of arrays, texts and diagnostics throw std::bad_alloc.
-void failAcquisition(long k, FailMode mode = FailMode::Once, unsigned kinds = kAllResources);
+void failAcquisition(long k, FailMode mode = FailMode::Once, Resource kinds = kAllResources);
 void clearFailurePlan();
 long acquisitionsSinceArmed();  ///< acquisitions of the selected kinds since failAcquisition
 long injectedFailures();        ///< failures injected since failAcquisition
@@ -46,7 +77,7 @@ long injectedFailures();        ///< failures injected since failAcquisition
 /// Runs `action` once, right after the k-th (1-based) granted acquisition of the selected kinds
 /// from now on; e.g. to leave an error status on a block just after its k-th allocation.
 /// Independent of the failure plan; cleared by clearAfterAcquisition and resetHost.
-void afterAcquisition(long k, std::function<void()> action, unsigned kinds = kAllResources);
+void afterAcquisition(long k, std::function<void()> action, Resource kinds = kAllResources);
 void clearAfterAcquisition();
 
 }  // namespace kelvo::host

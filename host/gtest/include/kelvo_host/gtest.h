@@ -95,7 +95,7 @@ using SweepCheck = std::function<void(const SweepOutcome&)>;
 /// outstanding, and each run with an injected failure goes to `onFailure`. Returns the number of
 /// such runs, and fails the test when there was none (a sweep must not pass vacuously).
 int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
-                             unsigned kinds = kelvo::host::kAllResources);
+                             kelvo::host::Resource kinds = kelvo::host::kAllResources);
 
 /// The usual expectation: the library raised "memoryAllocationFailed", or the host's own
 /// out-of-memory exception passed through; `nullAnswerAllowed` also accepts a normal return.
