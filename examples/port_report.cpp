@@ -29,9 +29,15 @@ void describePort(ksc::BlockAdaptor* S, const char* side, int port, bool input) 
 
 int main() {
   kelvo::host::Block block("SpectrumAnalyzer", "model/Spectrum Analyzer");
-  block.input(Port{}.type(0).complex(1).shape({64, 2}).frames(1).ts(0.01))
-      .input(Port{}.type(1).shape({1}).ts(0.01))
-      .output(Port{}.type(0).shape({1, 2}).ts(0.64));
+  block
+      .input(Port{}
+                 .type(BUILTIN_DTYPE_DOUBLE)
+                 .complex(sysobj::SIGNAL_COMPLEX)
+                 .shape({64, 2})
+                 .frames(sysobj::SIGNAL_FRAME_BASED)
+                 .ts(0.01))
+      .input(Port{}.type(BUILTIN_DTYPE_SINGLE).shape({1}).ts(0.01))
+      .output(Port{}.type(BUILTIN_DTYPE_DOUBLE).shape({1, 2}).ts(0.64));
 
   std::printf("Block %s (%s)\n", block.state().path.c_str(), block.state().className.c_str());
   describePort(block, "input", 0, true);

@@ -48,9 +48,12 @@ const char* const kEdgeEvents[] = {"", "a rising edge", "a falling edge",
 // edges, 16-bit coefficients in generated code; a frame-based signal of 4 samples by 2 channels
 // and a boolean trigger, both every 10 ms; the output still open.
 void baseModel(Block& b) {
-  b.input(Port{}.type(kDouble).shape({4, 2}).frames(1).ts(0.01))
+  b.input(Port{}.type(kDouble).shape({4, 2}).frames(sysobj::SIGNAL_FRAME_BASED).ts(0.01))
       .input(Port{}.type(kBoolean).shape({1}).ts(0.01))
-      .output(Port{}.dynamic().complex(-1).frames(-1));
+      .output(Port{}
+                  .dynamic()
+                  .complex(sysobj::SIGNAL_COMPLEXITY_INHERITED)
+                  .frames(sysobj::SIGNAL_FRAMES_INHERITED));
   b.param(makeDouble({0.25, 0.5, 0.25}))
       .param(makeDouble({2}))
       .param(makeDouble({1}))
@@ -485,7 +488,11 @@ int main(int argc, char** argv) {
        3.0},
       {"A valid model: complex single signal sized by the output, int8 trigger, either edge",
        [](Block& b) {
-         b.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);
+         b.in(kSignalInput)
+             .type(kSingle)
+             .complex(sysobj::SIGNAL_COMPLEX)
+             .shape({-1})
+             .frames(sysobj::SIGNAL_SAMPLE_BASED);
          b.in(kTriggerInput).type(kInt8);
          b.out(kFilteredOutput).shape({3, 1});
          setParam(b, scaled_fir::kTriggerEdge, makeDouble({3}));
@@ -521,7 +528,7 @@ int main(int argc, char** argv) {
        },
        {}},
       {"Invalid: the output is decided complex while the signal is real",
-       [](Block& b) { b.out(kFilteredOutput).complex(1); },
+       [](Block& b) { b.out(kFilteredOutput).complex(sysobj::SIGNAL_COMPLEX); },
        {}},
       {"Invalid: the trigger is a vector of 3 elements",
        [](Block& b) {

@@ -29,7 +29,8 @@ void checkTextRequests() {
   std::string calls;
   const kelvo::host::Journal journal = kelvo::host::hostJournal();
   for (const kelvo::host::HostCall& c : journal.calls())
-    if (c.function.substr(0, 4) == "brsv" && c.value == 0) calls += "\n  " + std::string(c.function);
+    if (c.function.substr(0, 4) == "brsv" && c.value == 0)
+      calls += "\n  " + std::string(c.function);
   if (!calls.empty())
     ADD_FAILURE() << "message texts asked for with the flag false (a host renders them in its base "
                   << "language, not the user's):" << calls;

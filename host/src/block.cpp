@@ -79,12 +79,12 @@ int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
 }
 int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
   note(S, "ssSetInputPortComplexSignal", port, c);
-  inPort(S, port).complexity = c;
+  inPort(S, port).complexity = static_cast<PortComplexity>(c);
   return 1;
 }
 int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
   note(S, "ssSetOutputPortComplexSignal", port, c);
-  outPort(S, port).complexity = c;
+  outPort(S, port).complexity = static_cast<PortComplexity>(c);
   return 1;
 }
 
@@ -136,11 +136,9 @@ double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
   });
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetSampleTime", index,
-                [&] {
-                  return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state,
-                                                      "sample time");
-                });
+  return answer(S, "ssGetSampleTime", index, [&] {
+    return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
+  });
 }
 
 int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) {

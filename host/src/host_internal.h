@@ -81,8 +81,8 @@ struct ArrayImpl final : ostArray_tag {
   // AddressSanitizer the slack is poisoned as well, so such a read is reported.
   std::vector<unsigned char> data;
   std::size_t dataBytes = 0;
-  std::vector<ostArray> elements;            // cell elements, or structure fields (element-major)
-  std::vector<std::string> fieldNames;       // structures
+  std::vector<ostArray> elements;       // cell elements, or structure fields (element-major)
+  std::vector<std::string> fieldNames;  // structures
 };
 
 ArrayImpl* impl(ostArray_tag* a);

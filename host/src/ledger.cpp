@@ -85,9 +85,8 @@ std::vector<HeldObject> heldSinceReset() {
     for (const auto& entry : gHeld)
       if (entry.second.numbering == gNumbering) held.push_back(entry.second.object);
   }
-  std::sort(held.begin(), held.end(), [](const HeldObject& a, const HeldObject& b) {
-    return a.acquisition < b.acquisition;
-  });
+  std::sort(held.begin(), held.end(),
+            [](const HeldObject& a, const HeldObject& b) { return a.acquisition < b.acquisition; });
   return held;
 }
 

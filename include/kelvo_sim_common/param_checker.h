@@ -4,7 +4,9 @@
 /// the parameter-check phase. Every enabled check runs, each keeps its verdict, and in report mode
 /// a failing value raises one diagnostic that names the dialog entry and every requirement it
 /// missed: "settingWrong" to "settingWrong6" with the prompt's text and one rendered fragment a
-/// failed check, in the order dimensions, size, complexity, type, value class, value.
+/// failed check, in the order dimensions, size, complexity, type, value class, value. The key
+/// says how many requirements it carries: "settingWrong" one, "settingWrong2" two, and so on up
+/// to "settingWrong6" with six.
 ///
 /// A basic check always runs first and gates all others: the value must be non-empty, numeric and,
 /// unless turned off with setBasicCheck, non-sparse and exactly two-dimensional. Rows and columns

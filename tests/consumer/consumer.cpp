@@ -50,7 +50,7 @@ bool throwsMessageException(const Raise& raise, const std::string& key) {
 
 int main() {
   kelvo::host::Block block("Consumer", "model/Consumer");
-  block.input(kelvo::host::Port{}.shape({4, 1}).frames(1));
+  block.input(kelvo::host::Port{}.shape({4, 1}).frames(sysobj::SIGNAL_FRAME_BASED));
   const bool frames = KelvoSimCommon::isInputFrameBased(block, 0) == 1;
   const auto raised = kelvo::host::captureRaised(
       [&] { KelvoSimCommon::dspError(block, dspshared::system::memoryAllocationFailed()); });

@@ -1,10 +1,12 @@
 // Tests of a block of this project's own, on the installed kit's GoogleTest helpers: a moving
 // average whose dialog parameter 0 is the window length, a whole number from 1 to 64, and whose
-// history lives in host memory. Its dialog prompt is a text of its own catalog.
+// history lives in host memory. Its dialog prompt is a text of its own catalog. Its output takes
+// the input's type and shape, set through the library in the host's set-up phases.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
@@ -18,6 +20,11 @@ resource_core::BaseMsgID windowPrompt() { return {"myblocks:averagedialog", "win
 void checkParameters(ksc::BlockAdaptor* S) {
   ksc::dspGetWordLengthChecker(ksc::dspGetProdPrefix(S), 1, 64)
       .check(S, 0, windowPrompt(), ksc::PARAM_ERROR_REPORT, ksc::PARAM_CONDITION_ALWAYS);
+}
+
+// The output takes the input's data type.
+void setPortDataTypes(ksc::BlockAdaptor* S) {
+  ksc::assignAllOutputPortDataTypes(S, sysobj::ssGetInputPortDataType(S, 0));
 }
 
 // The history of a window of `length` samples, in host memory.
@@ -38,6 +45,8 @@ class MovingAverageTest : public kelvo::test::HostTest {
   MovingAverageTest() {
     kelvo::host::addCatalogTexts({{"myblocks:averagedialog", "window", "Window length"}});
     block.param(kelvo::host::makeDouble({8}));
+    block.input(kelvo::host::Port{}.type(BUILTIN_DTYPE_SINGLE).shape({8, 1}).ts(0.5))
+        .output(kelvo::host::Port{}.dynamic());
   }
   kelvo::host::Block block{"MovingAverage", "model/Moving Average"};
 };
@@ -52,6 +61,31 @@ TEST_F(MovingAverageTest, FractionalWindowRaisesBothProblems) {
   EXPECT_EQ(r.text,
             "The setting 'Window length' is not valid: it must be integer-valued and within the "
             "range [1.000000, 64.000000].");
+}
+
+TEST_F(MovingAverageTest, SetUpSettlesTheOutputOnceFromTheInput) {
+  kelvo::host::BlockMethods methods;
+  methods.checkParameters = checkParameters;
+  methods.setup = [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; };
+  methods.setPortDataTypes = setPortDataTypes;
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
+  ASSERT_TRUE(r.passed()) << r.describe();
+  const kelvo::host::Journal& journal = block.state().journal;
+  EXPECT_EQ(block.state().checkParametersRuns, 1);
+  EXPECT_EQ(
+      journal.of("ssSetOutputPortDataType"),
+      (std::vector<kelvo::host::HostCall>{{"ssSetOutputPortDataType", 0, BUILTIN_DTYPE_SINGLE}}));
+  EXPECT_EQ(journal.highestIndex("ssGetInputPort"), 0);
+  EXPECT_EQ(block.out(0).dims, (std::vector<int>{8, 1}));  // the host's forward propagation
+  EXPECT_EQ(block.out(0).sampleTime, 0.5);
+
+  block.setParam(0, kelvo::host::makeDouble({65}));  // out of range: the check stops set-up
+  const kelvo::host::SetUpResult refused = kelvo::host::runSetUpPhases(block, methods);
+  EXPECT_EQ(refused.phase, "setup");
+  ASSERT_TRUE(refused.raised.has_value());
+  EXPECT_EQ(refused.raised->text,
+            "The setting 'Window length' is not valid: it must be within the range [1.000000, "
+            "64.000000].");
 }
 
 TEST_F(MovingAverageTest, RefusedHistoryMemoryRaisesAndLeaksNothing) {

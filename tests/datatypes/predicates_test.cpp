@@ -128,7 +128,10 @@ TEST_F(DataTypePredicatesTest, BlockWideQueries) {
   }
 
   Block b;
-  b.input(Port{}.type(4)).input(Port{}.type(-1)).output(Port{}.type(-1)).output(Port{}.type(4));
+  b.input(Port{}.type(BUILTIN_DTYPE_INT16))
+      .input(Port{}.type(-1))
+      .output(Port{}.type(-1))
+      .output(Port{}.type(BUILTIN_DTYPE_INT16));
   EXPECT_EQ(inputAndOutputDtypesSame(b, 0, 1), 1);
   EXPECT_EQ(inputAndOutputDtypesSame(b, 1, 0), 1);
   EXPECT_EQ(inputAndOutputDtypesSame(b, 0, 0), 0);
@@ -156,7 +159,9 @@ TEST_F(DataTypePredicatesTest, BulkAssignmentSetsEveryPortOfTheKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Block b;
-    b.input(Port{}.type(0)).input(Port{}.type(-1)).output(Port{}.type(3));
+    b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE))
+        .input(Port{}.type(-1))
+        .output(Port{}.type(BUILTIN_DTYPE_UINT8));
     c.assign(b, c.id);
     EXPECT_EQ(types(b), c.after);
   }
@@ -224,9 +229,14 @@ TEST_F(DataTypePredicatesTest, ElementAndBufferSizes) {
     SCOPED_TRACE(c.label);
     Block b;
     const int id = c.id == 100 ? kit::registerType(kit::fixpt(true, 24, 0)) : c.id;
-    const Port p = Port{}.type(id).complex(c.complexity).setWidth(c.width);
+    const auto complexity = static_cast<sysobj::PortComplexity>(c.complexity);
+    const Port p = Port{}.type(id).complex(complexity).setWidth(c.width);
     // Port 0 differs in every attribute, so the sizes must come from port 1 alone.
-    const Port decoy = Port{}.type(5).complex(c.complexity == 1 ? 0 : 1).setWidth(c.width + 1);
+    const Port decoy =
+        Port{}
+            .type(BUILTIN_DTYPE_UINT16)
+            .complex(c.complexity == 1 ? sysobj::SIGNAL_REAL : sysobj::SIGNAL_COMPLEX)
+            .setWidth(c.width + 1);
     b.input(decoy).input(p).output(decoy).output(p);
     EXPECT_EQ(getInputPortElementSize(b, 1), c.element);
     EXPECT_EQ(getOutputPortElementSize(b, 1), c.element);
@@ -270,7 +280,7 @@ TEST_F(DataTypePredicatesTest, SameDataTypeComparesWordFractionAndSign) {
 
   Block b;
   const int lost = kit::registerType(kit::DataType{}.noRecord());
-  b.input(Port{}.type(4)).output(Port{}.type(lost));
+  b.input(Port{}.type(BUILTIN_DTYPE_INT16)).output(Port{}.type(lost));
   EXPECT_RAISES(inportAndOutportHaveSameDataType(b, 0, 0), "dataTypeUnknown");
 }
 

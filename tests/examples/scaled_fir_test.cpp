@@ -32,9 +32,12 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // A valid block: double 4x2 frames and a boolean trigger every 10 ms, the output still open;
 // 3 taps, gain 2, rising edges, 16-bit coefficients.
 void buildValid(Block& b) {
-  b.input(Port{}.type(kDouble).shape({4, 2}).frames(1).ts(0.01))
+  b.input(Port{}.type(kDouble).shape({4, 2}).frames(sysobj::SIGNAL_FRAME_BASED).ts(0.01))
       .input(Port{}.type(kBoolean).shape({1}).ts(0.01))
-      .output(Port{}.dynamic().complex(-1).frames(-1));
+      .output(Port{}
+                  .dynamic()
+                  .complex(sysobj::SIGNAL_COMPLEXITY_INHERITED)
+                  .frames(sysobj::SIGNAL_FRAMES_INHERITED));
   b.param(makeDouble({0.25, 0.5, 0.25})).param(makeDouble({2})).param(makeDouble({1}));
   b.param(makeDouble({16}));
   b.state().checkParameters = checkParameters;  // the host knows the block's parameter check
@@ -97,7 +100,11 @@ TEST_F(ScaledFirTest, SetUpSetsEachOutputAttributeOnceAndReadsNothingBeyondTheBl
 }
 
 TEST_F(ScaledFirTest, ComplexSingleSignalSizedFromTheOutput) {
-  block.in(kSignalInput).type(kSingle).complex(1).shape({-1}).frames(0);
+  block.in(kSignalInput)
+      .type(kSingle)
+      .complex(sysobj::SIGNAL_COMPLEX)
+      .shape({-1})
+      .frames(sysobj::SIGNAL_SAMPLE_BASED);
   block.out(kFilteredOutput).shape({3, 1});
   setUpAll(block);
   EXPECT_EQ(block.in(kSignalInput).dims, (std::vector<int>{3, 1}));  // back-propagated
@@ -108,7 +115,7 @@ TEST_F(ScaledFirTest, ComplexSingleSignalSizedFromTheOutput) {
 }
 
 TEST_F(ScaledFirTest, OpenPortsAreLeftForALaterPass) {
-  block.in(kSignalInput).dynamic().complex(-1);
+  block.in(kSignalInput).dynamic().complex(sysobj::SIGNAL_COMPLEXITY_INHERITED);
   block.in(kTriggerInput).dynamic();
   setUpAll(block);
   EXPECT_EQ(block.out(kFilteredOutput).dataType, -1);
@@ -218,10 +225,11 @@ TEST_F(ScaledFirTest, PortProblemRaisesInTheMethodThatFindsIt) {
          b.out(kFilteredOutput).shape({2, 4});
        },
        "setPortDimensions", "exampleblocks:scaledfir", "outputShapeWrong", kelvo::test::Args()},
-      {"complex output for a real signal", [](Block& b) { b.out(kFilteredOutput).complex(1); },
+      {"complex output for a real signal",
+       [](Block& b) { b.out(kFilteredOutput).complex(sysobj::SIGNAL_COMPLEX); },
        "setPortComplexity", "dspshared:system", "outNotRealInReal", kelvo::test::Args()},
-      {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(1); }, "setPortComplexity",
-       "exampleblocks:scaledfir", "triggerComplex", kelvo::test::Args()},
+      {"complex trigger", [](Block& b) { b.in(kTriggerInput).complex(sysobj::SIGNAL_COMPLEX); },
+       "setPortComplexity", "exampleblocks:scaledfir", "triggerComplex", kelvo::test::Args()},
       {"trigger at another rate", [](Block& b) { b.in(kTriggerInput).ts(0.02); },
        "setPortSampleTimes", "exampleblocks:scaledfir", "triggerRateDiffers", kelvo::test::Args()},
       {"continuous inputs",
@@ -372,7 +380,10 @@ TEST_F(ScaledFirTest, TriggerEdgesResetTheFilter) {
 }
 
 TEST_F(ScaledFirTest, FilterScalesEachChannelAndPart) {
-  block.in(kSignalInput).complex(1).shape({2, 1}).frames(0);
+  block.in(kSignalInput)
+      .complex(sysobj::SIGNAL_COMPLEX)
+      .shape({2, 1})
+      .frames(sysobj::SIGNAL_SAMPLE_BASED);
   setUpAll(block);
   createRuntimeParameters(block);
   Runner runner(block);

@@ -288,8 +288,7 @@ TEST_F(ArrayConversionTest, AnErrorPendingAfterTheAllocationAnswersNullExceptFor
     Block blk;
     BlockAdaptor* S = blk;
     kit::afterAcquisition(
-        1, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        kit::Resource::Allocation);
+        1, [S] { sysobj::ssSetErrorStatus(S, "pending"); }, kit::Resource::Allocation);
     const std::size_t callsBefore = kit::conversionCalls().size();
     void* p = CreateNewDataPtrFromOstArray(blk, a.get(), "p", c.dstId);
     EXPECT_EQ(p != nullptr, c.buffer);
@@ -337,20 +336,20 @@ TEST_F(ArrayConversionTest, PortDataBecomesDoublesOfTheWholeWidth) {
   };
   const Case cases[] = {
       {"complex int8 of width 3",
-       Port{}.type(2).complex(1).setWidth(3),
+       Port{}.type(BUILTIN_DTYPE_INT8).complex(sysobj::SIGNAL_COMPLEX).setWidth(3),
        int8,
        {1, -2, 3, -4, 5, -6},
        true},
-      {"real int8 of width 3", Port{}.type(2).setWidth(3), int8, {1, -2, 3}, true},
-      {"double", Port{}.type(0).setWidth(2), dbl, {0.5, 1e300}, false},
+      {"real int8 of width 3", Port{}.type(BUILTIN_DTYPE_INT8).setWidth(3), int8, {1, -2, 3}, true},
+      {"double", Port{}.type(BUILTIN_DTYPE_DOUBLE).setWidth(2), dbl, {0.5, 1e300}, false},
       {"inherited complexity counts as real",
-       Port{}.type(0).complex(-1).setWidth(1),
+       Port{}.type(BUILTIN_DTYPE_DOUBLE).complex(sysobj::SIGNAL_COMPLEXITY_INHERITED).setWidth(1),
        dbl,
        {0.5},
        false},
       {"fixed point", Port{}.type(sfix16).setWidth(2), fix, {1.25, -0.5}, true},
-      {"boolean", Port{}.type(8).setWidth(2), boolean, {0, 1}, true},
-      {"width 0", Port{}.type(2).setWidth(0), int8, {}, true},
+      {"boolean", Port{}.type(BUILTIN_DTYPE_BOOLEAN).setWidth(2), boolean, {0, 1}, true},
+      {"width 0", Port{}.type(BUILTIN_DTYPE_INT8).setWidth(0), int8, {}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -375,9 +374,9 @@ TEST_F(ArrayConversionTest, PortDataFailures) {
   kit::refuseConversions(refused);
   const std::int16_t data[] = {1, 2};
   b.input(Port{}.type(refused).setWidth(2))
-      .input(Port{}.type(0).setWidth(-1))
-      .input(Port{}.type(2).complex(1).setWidth(1 << 30))
-      .input(Port{}.type(4).setWidth(2));
+      .input(Port{}.type(BUILTIN_DTYPE_DOUBLE).setWidth(-1))
+      .input(Port{}.type(BUILTIN_DTYPE_INT8).complex(sysobj::SIGNAL_COMPLEX).setWidth(1 << 30))
+      .input(Port{}.type(BUILTIN_DTYPE_INT16).setWidth(2));
   EXPECT_RAISES(_convertInputSignalToDouble(b, 0, data), "ostArrayCannotConvertType");
   expectSizeOverflowBeforeAllocating([&] { _convertInputSignalToDouble(b, 1, data); });
   expectSizeOverflowBeforeAllocating([&] { _convertInputSignalToDouble(b, 2, data); });
@@ -386,8 +385,7 @@ TEST_F(ArrayConversionTest, PortDataFailures) {
     SCOPED_TRACE(port);
     BlockAdaptor* S = b;
     kit::afterAcquisition(
-        1, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        kit::Resource::Allocation);
+        1, [S] { sysobj::ssSetErrorStatus(S, "pending"); }, kit::Resource::Allocation);
     EXPECT_EQ(_convertInputSignalToDouble(b, port, data), nullptr);
     b.state().errorStatus = nullptr;
   }

@@ -70,8 +70,7 @@ class RunTimeParamTest : public kelvo::test::HostTest {
   void setErrorAfterAllocation(long k) {
     BlockAdaptor* S = b;
     kit::afterAcquisition(
-        k, [S] { sysobj::ssSetErrorStatus(S, "pending"); },
-        kit::Resource::Allocation);
+        k, [S] { sysobj::ssSetErrorStatus(S, "pending"); }, kit::Resource::Allocation);
   }
   Block b;
 };

@@ -70,7 +70,9 @@ TEST_F(FixptBadInputTest, WordLengthLimitsOfTheCheckingEntryPoints) {
         const int before = kit::registrationRequests();
         Block b;
         // Input 0 dynamically typed, input 1 int16: followed types are fixed point.
-        b.input(Port{}.dynamic()).input(Port{}.type(4)).output(Port{}.type(5));
+        b.input(Port{}.dynamic())
+            .input(Port{}.type(BUILTIN_DTYPE_INT16))
+            .output(Port{}.type(BUILTIN_DTYPE_UINT16));
         const bool valid = wl >= (isSigned ? 2u : 1u) && wl <= 128u;
         if (valid) {
           expectRegistered(e.call(b, isSigned, wl), {FXP_DT_FIXPT, isSigned ? 1 : 0, wl, 3});
@@ -122,7 +124,7 @@ TEST_F(FixptBadInputTest, ExtremeFractionLengths) {
     SCOPED_TRACE(fl);
     const int before = kit::registrationRequests();
     Block b;
-    b.input(Port{}.type(0)).output(Port{}.type(5));
+    b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE)).output(Port{}.type(BUILTIN_DTYPE_UINT16));
     if (fl == INT_MIN) {
       // Its fixed exponent, -INT_MIN, is no int: a failed registration, not a wrapped one.
       EXPECT_RAISES(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, fl, OVERRIDE_DTYPE_NONE),
@@ -183,7 +185,7 @@ TEST_F(FixptBadInputTest, RefusedRegistrationRaisesAndLeavesPortsAlone) {
   for (const Entry& e : entries) {
     SCOPED_TRACE(e.name);
     Block b;
-    b.input(Port{}.type(4)).output(Port{}.type(5));
+    b.input(Port{}.type(BUILTIN_DTYPE_INT16)).output(Port{}.type(BUILTIN_DTYPE_UINT16));
     const int before = kit::registrationRequests();
     kit::refuseRegistrations(true);
     EXPECT_RAISES(e.call(b), "fixptTypeRegError");

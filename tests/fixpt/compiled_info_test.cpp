@@ -118,7 +118,8 @@ TEST_F(PortComplexityTest, ComplexityPropagatesBetweenPortZeroOfEachSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Block b;
-    b.input(Port{}.type(c.inType).complex(c.in0)).output(Port{}.type(c.outType).complex(c.out0));
+    b.input(Port{}.type(c.inType).complex(static_cast<sysobj::PortComplexity>(c.in0)))
+        .output(Port{}.type(c.outType).complex(static_cast<sysobj::PortComplexity>(c.out0)));
     const auto call = [&] {
       DSP_FIXPT_HS11_CheckandSetPortComplexity(b, c.port, c.complexity, c.direction);
     };
@@ -134,9 +135,9 @@ TEST_F(PortComplexityTest, ComplexityPropagatesBetweenPortZeroOfEachSide) {
 
 TEST_F(PortComplexityTest, OnlyTheNamedPortIsSetButPortZeroIsChecked) {
   Block b;
-  b.input(Port{}.type(2).complex(-1))
-      .input(Port{}.type(3).complex(0))
-      .output(Port{}.type(2).complex(1));
+  b.input(Port{}.type(BUILTIN_DTYPE_INT8).complex(sysobj::SIGNAL_COMPLEXITY_INHERITED))
+      .input(Port{}.type(BUILTIN_DTYPE_UINT8).complex(sysobj::SIGNAL_REAL))
+      .output(Port{}.type(BUILTIN_DTYPE_INT8).complex(sysobj::SIGNAL_COMPLEX));
   DSP_FIXPT_HS11_CheckandSetPortComplexity(b, 1, 1, 0);  // uint8 port 1 is not checked
   EXPECT_EQ(b.in(1).complexity, 1);
   EXPECT_EQ(b.in(0).complexity, 1);  // port 0 inherited the output's

@@ -25,7 +25,7 @@ class FixptRegistrationTest : public HostTest {};
 
 TEST_F(FixptRegistrationTest, AttributesRegisterABinaryPointType) {
   Block b("Gain", "model/Gain");
-  b.input(Port{}.type(0));  // not followed unless asked
+  b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE));  // not followed unless asked
   const int s = dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, OVERRIDE_DTYPE_NONE);
   expectRegistered(s, {FXP_DT_FIXPT, 1, 16, 15});
   const int u = dspGetFixPtDataTypeIDFromAttribs(b, 0, 24, -4, OVERRIDE_DTYPE_AS_REQUESTED);
@@ -103,7 +103,10 @@ TEST_F(FixptRegistrationTest, LocalRegistrationFollowsTheMode) {
 
 TEST_F(FixptRegistrationTest, PortSettersRegisterAndSetTheType) {
   Block b("Filter", "model/Filter");
-  b.input(Port{}.type(0)).input(Port{}.type(0)).output(Port{}.type(0)).output(Port{}.type(0));
+  b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE))
+      .input(Port{}.type(BUILTIN_DTYPE_DOUBLE))
+      .output(Port{}.type(BUILTIN_DTYPE_DOUBLE))
+      .output(Port{}.type(BUILTIN_DTYPE_DOUBLE));
   dspSetInputPortFixpt(b, 1, 16, 15, SIGNED_STAT_SIGNED, FXP_DT_SCALED_DOUBLE);
   expectRegistered(b.in(1).dataType, {FXP_DT_SCALED_DOUBLE, 1, 16, 15});
   dspSetInputPortFixpt(b, 0, 8, 0, SIGNED_STAT_UNSIGNED, FXP_DT_FIXPT);
@@ -119,7 +122,9 @@ TEST_F(FixptRegistrationTest, PortSettersRegisterAndSetTheType) {
 TEST_F(FixptRegistrationTest, SizesOnlySimulationModeOnlyMarksThePortDynamic) {
   Block b;
   b.state().simMode = sysobj::SS_SIMMODE_SIZES_CALL_ONLY;
-  b.input(Port{}.type(4)).output(Port{}.type(4)).output(Port{}.type(4));
+  b.input(Port{}.type(BUILTIN_DTYPE_INT16))
+      .output(Port{}.type(BUILTIN_DTYPE_INT16))
+      .output(Port{}.type(BUILTIN_DTYPE_INT16));
   dspSetInputPortFixpt(b, 0, 0, 0, SIGNED_STAT_SIGNED, 0);  // invalid word length, no report
   dspSetOutputPortFixpt(b, 0, 300, 0, SIGNED_STAT_UNSIGNED, OVERRIDE_DTYPE_NONE, 0);
   dspSetOutputPortFixptOverride(b, 1, 1, 0, SIGNED_STAT_SIGNED, 1, 0);
@@ -146,7 +151,9 @@ TEST_F(FixptRegistrationTest, OutputPortsFollowTheirInputPort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Block b;
-    b.input(Port{}.type(4)).input(Port{}.type(c.input)).output(Port{}.type(5));
+    b.input(Port{}.type(BUILTIN_DTYPE_INT16))
+        .input(Port{}.type(c.input))
+        .output(Port{}.type(BUILTIN_DTYPE_UINT16));
     dspSetOutputPortFixpt(b, 0, 16, 4, SIGNED_STAT_SIGNED, OVERRIDE_DTYPE_FOLLOW_INPUT, 1);
     if (c.setOutput == -2) {
       expectRegistered(b.out(0).dataType, {c.mode, 1, 16, 4});
@@ -163,7 +170,8 @@ TEST_F(FixptRegistrationTest, OutputPortsFollowTheirInputPort) {
 
 TEST_F(FixptRegistrationTest, InputPortToFollowIsReadOnlyWhenFollowing) {
   Block b;
-  b.output(Port{}.type(0));  // no input ports: reading one would fail in the host
+  b.output(
+      Port{}.type(BUILTIN_DTYPE_DOUBLE));  // no input ports: reading one would fail in the host
   dspSetOutputPortFixpt(b, 0, 8, 0, SIGNED_STAT_SIGNED, OVERRIDE_DTYPE_NONE, 3);
   expectRegistered(b.out(0).dataType, {FXP_DT_FIXPT, 1, 8, 0});
   dspSetOutputPortFixptOverride(b, 0, 8, 1, SIGNED_STAT_SIGNED, 0, 3);
@@ -248,7 +256,7 @@ TEST_F(FixptRegistrationTest, CheckOfAnAutonomousOutputTypesOrAcceptsIt) {
     SCOPED_TRACE(testing::Message() << "override " << c.h << ", type " << c.type << ", choice "
                                     << c.choice << ", markers " << c.first << ' ' << c.second);
     Block b;
-    b.output(Port{}.type(6)).output(Port{}.type(c.type));
+    b.output(Port{}.type(BUILTIN_DTYPE_INT32)).output(Port{}.type(c.type));
     b.state().dataTypeOverride = c.h;
     if (c.expected == kRaises) {
       EXPECT_RAISES(dspCheckAndSetAutonomousOutputPortDT(b, 1, 0, c.choice, c.first, c.second),

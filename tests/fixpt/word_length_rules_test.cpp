@@ -28,7 +28,7 @@ const std::vector<unsigned int> kCpuSizes{8, 16, 32, 64};
 struct RuleBlock {
   explicit RuleBlock(int deviceType = FXP_HW_DEVICE_ASIC,
                      std::vector<unsigned int> sizes = kCpuSizes, int input0 = 4) {
-    b.input(Port{}.type(input0)).output(Port{}.type(0));
+    b.input(Port{}.type(input0)).output(Port{}.type(BUILTIN_DTYPE_DOUBLE));
     b.state().prodHWDeviceType = deviceType;
     b.state().prodHWIntegerSizes = std::move(sizes);
   }
@@ -325,7 +325,9 @@ TEST_F(SumRulesTest, SumOfInputsCanTakeTheOutputPortsType) {
   fxpSign signs[] = {FXP_SIGN_PLUS, FXP_SIGN_PLUS};
   {
     Block b;
-    b.input(Port{}.type(4)).output(Port{}.type(0)).output(Port{}.type(sfix32));
+    b.input(Port{}.type(BUILTIN_DTYPE_INT16))
+        .output(Port{}.type(BUILTIN_DTYPE_DOUBLE))
+        .output(Port{}.type(sfix32));
     int id = -99;
     dspComputeAccumInternalRuleAsSum(b, 2, signs, 0, 1, FXP_ROUND_ZERO, FXP_OVERFLOW_SATURATE,
                                      nullptr, inputs, &id);
@@ -334,7 +336,7 @@ TEST_F(SumRulesTest, SumOfInputsCanTakeTheOutputPortsType) {
   {
     // A double output type makes the accumulator double; a double input 0 then gives double.
     Block b;
-    b.input(Port{}.type(0)).output(Port{}.type(0));
+    b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE)).output(Port{}.type(BUILTIN_DTYPE_DOUBLE));
     int id = -99;
     dspComputeAccumInternalRuleAsSum(b, 2, signs, 0, 0, FXP_ROUND_ZERO, FXP_OVERFLOW_SATURATE,
                                      nullptr, inputs, &id);
@@ -344,7 +346,7 @@ TEST_F(SumRulesTest, SumOfInputsCanTakeTheOutputPortsType) {
   for (const int output : {-1, noRecord}) {
     SCOPED_TRACE(output);
     Block b;
-    b.input(Port{}.type(4)).output(Port{}.type(output));
+    b.input(Port{}.type(BUILTIN_DTYPE_INT16)).output(Port{}.type(output));
     int id = -99;
     EXPECT_RAISES(dspComputeAccumInternalRuleAsSum(b, 2, signs, 0, 0, FXP_ROUND_ZERO,
                                                    FXP_OVERFLOW_SATURATE, nullptr, inputs, &id),
@@ -405,9 +407,7 @@ TEST_F(SumRulesTest, TwoInputSignedSumReportsWithItsStartingValuesAndFreesEveryt
     Block b;
     b.input(Port{}.type(c.input0));
     kit::refuseRegistrations(c.refuse);
-    if (c.failAllocation)
-      kit::failAcquisition(1, kit::FailMode::Once,
-                           kit::Resource::Allocation);
+    if (c.failAllocation) kit::failAcquisition(1, kit::FailMode::Once, kit::Resource::Allocation);
     unsigned int w = 0;
     int f = 0;
     EXPECT_RAISES(dspComputeAccumInternalRuleAsTwoInputSignedSum(

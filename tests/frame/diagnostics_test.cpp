@@ -68,8 +68,7 @@ TEST_F(DiagnosticsTest, ErrorResetsSimulationStatusUnlessTerminating) {
 
 TEST_F(DiagnosticsTest, ErrorReleasesTheDiagnosticWhenTheHostRunsOutOfMemory) {
   Block b;
-  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once,
-                               kelvo::host::Resource::Diagnostic);
+  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once, kelvo::host::Resource::Diagnostic);
   EXPECT_THROW(dspError(b, dspshared::system::memoryAllocationFailed()), std::bad_alloc);
   EXPECT_EQ(kelvo::host::injectedFailures(), 1);
 }

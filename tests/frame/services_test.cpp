@@ -145,7 +145,7 @@ TEST_F(ServicesTest, RegisterParamsRecordsTheCountAndRunsTheCheckOnlyWhenItMatch
       {0, 1, Check::Passes, 0, 0},
       {-1, 0, Check::Passes, 0, 0},  // a negative count matches no
                                      // dialog
-      {1, 1, Check::Passes, 1, 1},  // a single parameter is checked like more
+      {1, 1, Check::Passes, 1, 1},   // a single parameter is checked like more
       {1, 1, Check::SetsError, 0, 1},
       {2, 2, Check::None, 1, 0},
       {2, 2, Check::Passes, 1, 1},

@@ -48,7 +48,7 @@ TEST(GtestKit, FixtureAndListenerFailATestThatAsksForATextWithTheFlagFalse) {
   EXPECT_NONFATAL_FAILURE(listener.OnTestEnd(runningTest()),
                           "brsvGetMessageFromMessageIDAsStdString");
   listener.OnTestStart(runningTest());  // leaves the record clean for this test's own listener
-  const Probe clean;  // texts asked for with true only: nothing reported
+  const Probe clean;                    // texts asked for with true only: nothing reported
   brsvGetMessageFromMessageIDAsStdString(gain, true);
 }
 

@@ -132,9 +132,9 @@ TEST_F(HostKitTest, FailurePlanFailsTheKthAcquisition) {
 // counted from the last reset over every kind; a resize is an acquisition of its own.
 TEST_F(HostKitTest, HeldObjectsAreListedWithKindSizeAndAcquisition) {
   kelvo::host::resetHost();
-  void* p = utMalloc(24);                                      // 1
-  ArrayPtr freed(kelvo::host::makeDouble({1}));                // 2
-  ArrayPtr kept(kelvo::host::makeComplexDouble({1, 2}, {3, 4}));  // 3
+  void* p = utMalloc(24);                                                            // 1
+  ArrayPtr freed(kelvo::host::makeDouble({1}));                                      // 2
+  ArrayPtr kept(kelvo::host::makeComplexDouble({1, 2}, {3, 4}));                     // 3
   char* text = api::ostArrayToString(ArrayPtr(kelvo::host::makeChar("abc")).get());  // 4, 5
   freed.reset();
   p = utRealloc(p, 40);  // 6

@@ -20,7 +20,8 @@ using kelvo::test::Port;
 class PhasesTest : public kelvo::test::HostTest {
  protected:
   PhasesTest() {
-    block.input(Port{}.shape({4, 2}).frames(1).ts(0.01)).output(Port{}.dynamic().frames(-1));
+    block.input(Port{}.shape({4, 2}).frames(sysobj::SIGNAL_FRAME_BASED).ts(0.01))
+        .output(Port{}.dynamic().frames(sysobj::SIGNAL_FRAMES_INHERITED));
     block.param(kelvo::host::makeDouble({1}));
     // Each method notes the method name the host reports while it runs, and what it sees of the
     // output, so the test can tell when the forward propagation ran.
@@ -88,13 +89,19 @@ TEST(ForwardPropagation, OutputsTakeWhatIsOpenFromInputZero) {
     double sampleTime;
   };
   const Case cases[] = {
-      {"everything open", Port{}.dynamic().frames(-1), {3, 2}, 0, 0.5},
-      {"everything decided", Port{}.shape({6}).frames(1).ts(1.0), {6}, 1, 1.0},
+      {"everything open", Port{}.dynamic().frames(sysobj::SIGNAL_FRAMES_INHERITED), {3, 2}, 0, 0.5},
+      {"everything decided",
+       Port{}.shape({6}).frames(sysobj::SIGNAL_FRAME_BASED).ts(1.0),
+       {6},
+       1,
+       1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Block b;
-    b.input(Port{}.shape({3, 2}).frames(0).ts(0.5)).output(c.output).output(c.output);
+    b.input(Port{}.shape({3, 2}).frames(sysobj::SIGNAL_SAMPLE_BASED).ts(0.5))
+        .output(c.output)
+        .output(c.output);
     kelvo::host::propagateForward(b);
     for (int i = 0; i < 2; ++i) {
       EXPECT_EQ(b.out(i).dims, c.dims);

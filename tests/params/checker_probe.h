@@ -34,13 +34,6 @@ class CheckerProbe : public KelvoSimCommon::dspParamCheckerID {
   using dspParamCheckerID::complexityEnabled;
   using dspParamCheckerID::dimensionsCheck;
   using dspParamCheckerID::dimensionsEnabled;
-  using dspParamCheckerID::sizeEnabled;
-  using dspParamCheckerID::typeEnabled;
-  using dspParamCheckerID::valueClassCheck;
-  using dspParamCheckerID::valueClassEnabled;
-  using dspParamCheckerID::valueEnabled;
-  using dspParamCheckerID::vectorLength;
-  using dspParamCheckerID::vectorSizeRule;
   using dspParamCheckerID::fragments;
   using dspParamCheckerID::limitHigh;
   using dspParamCheckerID::limitLow;
@@ -48,8 +41,15 @@ class CheckerProbe : public KelvoSimCommon::dspParamCheckerID {
   using dspParamCheckerID::limitValue;
   using dspParamCheckerID::reportErrors;
   using dspParamCheckerID::sizeCheckKind;
+  using dspParamCheckerID::sizeEnabled;
   using dspParamCheckerID::typeCheck;
+  using dspParamCheckerID::typeEnabled;
   using dspParamCheckerID::valueCheck;
+  using dspParamCheckerID::valueClassCheck;
+  using dspParamCheckerID::valueClassEnabled;
+  using dspParamCheckerID::valueEnabled;
+  using dspParamCheckerID::vectorLength;
+  using dspParamCheckerID::vectorSizeRule;
 
   // Every setting and verdict by name, as a double, in field order.
   std::map<std::string, double> fields() const {

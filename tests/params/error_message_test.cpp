@@ -133,8 +133,7 @@ TEST_F(ErrorMessageTest, ReleasesEverythingWhenTheHostRunsOutOfMemoryWhileRaisin
   b.param(failingValue());
   CheckerProbe checker;
   for (const auto& r : sixRequirements()) r.set(checker);
-  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once,
-                               kelvo::host::Resource::Diagnostic);
+  kelvo::host::failAcquisition(1, kelvo::host::FailMode::Once, kelvo::host::Resource::Diagnostic);
   EXPECT_THROW(checker.check(b, 0, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS),
                std::bad_alloc);
   EXPECT_TRUE(checker.fragments.empty());

@@ -158,10 +158,10 @@ struct PortPair {
 // Input 1 and output 0 are the ports under test; the other two ports differ from both, so reading
 // the wrong index or side changes the answer.
 void buildPair(Block& b, const PortPair& c) {
-  b.input(Port{}.shape({5, 5, 5}).frames(1))
-      .input(Port{}.shape(c.inDims).frames(c.inFrame))
-      .output(Port{}.shape(c.outDims).frames(c.outFrame))
-      .output(Port{}.shape({6, 6}).frames(-1));
+  b.input(Port{}.shape({5, 5, 5}).frames(sysobj::SIGNAL_FRAME_BASED))
+      .input(Port{}.shape(c.inDims).frames(static_cast<sysobj::PortFrameData>(c.inFrame)))
+      .output(Port{}.shape(c.outDims).frames(static_cast<sysobj::PortFrameData>(c.outFrame)))
+      .output(Port{}.shape({6, 6}).frames(sysobj::SIGNAL_FRAMES_INHERITED));
 }
 
 TEST_F(DimensionsTest, SameDims) {

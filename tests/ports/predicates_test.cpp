@@ -66,7 +66,8 @@ class PortPredicatesTest : public HostTest {};
 TEST_F(PortPredicatesTest, ShapeAndFramePredicatesOnBothSides) {
   for (const ShapeCase& c : kShapeCases) {
     Block b;
-    b.input(Port{}.shape(c.dims).frames(c.frame)).output(Port{}.shape(c.dims).frames(c.frame));
+    const auto frame = static_cast<sysobj::PortFrameData>(c.frame);
+    b.input(Port{}.shape(c.dims).frames(frame)).output(Port{}.shape(c.dims).frames(frame));
     // A second, different port on each side makes sure the index is the one passed.
     b.input(Port{}.shape({7, 7})).output(Port{}.shape({7, 7}));
     for (std::size_t p = 0; p < std::size(kShapePredicates); ++p) {
@@ -80,17 +81,17 @@ TEST_F(PortPredicatesTest, ShapeAndFramePredicatesOnBothSides) {
 TEST_F(PortPredicatesTest, AttributeValuePredicatesMatchExactlyOneValue) {
   struct Family {
     const char* name;
-    int Port::*field;
+    void (*set)(Port&, int);    // any int, as a host may answer off the list
     PredicatePair forValue[3];  // for the values 1, 0, -1
   };
   const Family families[] = {
       {"complexity",
-       &Port::complexity,
+       [](Port& p, int v) { p.complexity = static_cast<sysobj::PortComplexity>(v); },
        {{"Complex", isInputComplex, isOutputComplex},
         {"Real", isInputReal, isOutputReal},
         {"ComplexInherited", isInputComplexInherited, isOutputComplexInherited}}},
       {"frame",
-       &Port::frame,
+       [](Port& p, int v) { p.frame = static_cast<sysobj::PortFrameData>(v); },
        {{"FrameDataOn", isInputFrameDataOn, isOutputFrameDataOn},
         {"FrameDataOff", isInputFrameDataOff, isOutputFrameDataOff},
         {"FrameDataInherited", isInputFrameDataInherited, isOutputFrameDataInherited}}},
@@ -100,7 +101,7 @@ TEST_F(PortPredicatesTest, AttributeValuePredicatesMatchExactlyOneValue) {
     for (int v : values) {
       Block b;
       Port p;
-      p.*(f.field) = v;
+      f.set(p, v);
       b.input(p).output(p);
       for (int k = 0; k < 3; ++k) {
         SCOPED_TRACE(std::string(f.name) + "=" + std::to_string(v) + " " + f.forValue[k].name);

@@ -40,31 +40,81 @@ TEST_F(SamplesChannelsTest, TypicalPorts) {
   const LayoutCase cases[] = {
       {"1-D of W [0]", Port{}.shape({6}), {6, 1}, {6, 1}, {6, 1}, {6, 1}},
       {"M by 1 [0]", Port{}.shape({4, 1}), {4, 1}, {4, 1}, {4, 1}, {4, 1}},
-      {"M by 1 [1]", Port{}.shape({4, 1}).frames(1), {4, 1}, {4, 1}, {4, 1}, {4, 1}},
+      {"M by 1 [1]",
+       Port{}.shape({4, 1}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {4, 1},
+       {4, 1},
+       {4, 1},
+       {4, 1}},
       {"1 by N [0]", Port{}.shape({1, 5}), {1, 5}, {5, 1}, {1, 5}, {5, 1}},
-      {"1 by N [1]", Port{}.shape({1, 5}).frames(1), {1, 5}, {1, 5}, {1, 5}, {1, 5}},
+      {"1 by N [1]",
+       Port{}.shape({1, 5}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {1, 5},
+       {1, 5},
+       {1, 5},
+       {1, 5}},
       {"M by N [0]", Port{}.shape({4, 5}), {4, 5}, {4, 5}, {4, 5}, {4, 5}},
-      {"M by N [1]", Port{}.shape({4, 5}).frames(1), {4, 5}, {4, 5}, {4, 5}, {4, 5}},
+      {"M by N [1]",
+       Port{}.shape({4, 5}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {4, 5},
+       {4, 5},
+       {4, 5},
+       {4, 5}},
       {"1 by 1 [0]", Port{}.shape({1, 1}), {1, 1}, {1, 1}, {1, 1}, {1, 1}},
       {"A by B by C [0]", Port{}.shape({2, 3, 4}), {24, 1}, {24, 1}, {2, 12}, {2, 12}},
-      {"A by B by C [1]", Port{}.shape({2, 3, 4}).frames(1), {24, 1}, {2, 3}, {2, 12}, {2, 12}},
+      {"A by B by C [1]",
+       Port{}.shape({2, 3, 4}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {24, 1},
+       {2, 3},
+       {2, 12},
+       {2, 12}},
       // An inherited frame setting counts as not frame-based.
-      {"1 by N [-1]", Port{}.shape({1, 5}).frames(-1), {1, 5}, {5, 1}, {1, 5}, {5, 1}},
-      {"M by 1 [-1]", Port{}.shape({4, 1}).frames(-1), {4, 1}, {4, 1}, {4, 1}, {4, 1}},
+      {"1 by N [-1]",
+       Port{}.shape({1, 5}).frames(sysobj::SIGNAL_FRAMES_INHERITED),
+       {1, 5},
+       {5, 1},
+       {1, 5},
+       {5, 1}},
+      {"M by 1 [-1]",
+       Port{}.shape({4, 1}).frames(sysobj::SIGNAL_FRAMES_INHERITED),
+       {4, 1},
+       {4, 1},
+       {4, 1},
+       {4, 1}},
       // Frame data on with one dimension: there is no second dimension to read.
-      {"1-D of W [1]", Port{}.shape({6}).frames(1), {6, 1}, {6, 1}, {6, 1}, {6, 1}},
-      {"1 by 1 [1]", Port{}.shape({1, 1}).frames(1), {1, 1}, {1, 1}, {1, 1}, {1, 1}},
+      {"1-D of W [1]",
+       Port{}.shape({6}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {6, 1},
+       {6, 1},
+       {6, 1},
+       {6, 1}},
+      {"1 by 1 [1]",
+       Port{}.shape({1, 1}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {1, 1}},
       // A port that reports no dimensions has no first dimension either.
-      {"no dimensions [1]", Port{}.shape({}).frames(1), {0, 1}, {0, 1}, {0, 1}, {0, 1}},
+      {"no dimensions [1]",
+       Port{}.shape({}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {0, 1}},
       // Undecided dimensions are passed through as they stand.
-      {"-1 by 3 [1]", Port{}.shape({-1, 3}).frames(1), {-1, 3}, {-1, 3}, {-1, 3}, {-1, 3}},
+      {"-1 by 3 [1]",
+       Port{}.shape({-1, 3}).frames(sysobj::SIGNAL_FRAME_BASED),
+       {-1, 3},
+       {-1, 3},
+       {-1, 3},
+       {-1, 3}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.label);
     Block b;
     // Port 1 is examined; port 0 on each side differs from every row.
-    b.input(Port{}.shape({7, 9}).frames(1)).input(c.port);
-    b.output(Port{}.shape({7, 9}).frames(1)).output(c.port);
+    b.input(Port{}.shape({7, 9}).frames(sysobj::SIGNAL_FRAME_BASED)).input(c.port);
+    b.output(Port{}.shape({7, 9}).frames(sysobj::SIGNAL_FRAME_BASED)).output(c.port);
     EXPECT_EQ(layoutOf(getInportSamplesAndChannels, b, 1), c.samplesAndChannels);
     EXPECT_EQ(layoutOf(getOutportSamplesAndChannels, b, 1), c.samplesAndChannels);
     EXPECT_EQ(layoutOf(getInportSampsAndChans, b, 1), c.sampsAndChans);

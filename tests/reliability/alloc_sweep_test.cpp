@@ -160,8 +160,11 @@ TEST_F(AllocationSweep, EveryAcquiringFunctionFailsCleanly) {
     SCOPED_TRACE(row.name);
     Block block("Swept", "model/Swept");
     block.param(kelvo::host::makeDouble({2.5, 3}, {2, 1})).param(kelvo::host::makeLogical({true}));
-    block.input(kelvo::host::Port{}.type(4));
-    block.input(kelvo::host::Port{}.type(2).complex(1).setWidth(3));  // port 1: complex int8
+    block.input(kelvo::host::Port{}.type(BUILTIN_DTYPE_INT16));
+    block.input(kelvo::host::Port{}
+                    .type(BUILTIN_DTYPE_INT8)
+                    .complex(sysobj::SIGNAL_COMPLEX)
+                    .setWidth(3));  // port 1: complex int8
     sweepAcquisitionFailures([&] { row.call(block); }, row.check);
   }
 }

@@ -5,7 +5,9 @@
 ///
 /// @code
 ///   kelvo::host::Block b("MyFilter", "model/Filter");
-///   b.input(Port{}.type(0).shape({4, 1}).frames(1).ts(0.01)).output(Port{}.dynamic());
+///   b.input(Port{}.type(BUILTIN_DTYPE_DOUBLE).shape({4,
+///   1}).frames(sysobj::SIGNAL_FRAME_BASED).ts(0.01))
+///       .output(Port{}.dynamic());
 ///   b.param(kelvo::host::makeDouble({2.5, 3}, {2, 1}));
 ///   isInputFrameBased(b, 0);  // Block converts to the adaptor handle
 ///   b.setParam(0, kelvo::host::makeDouble({4}));  // the user edits the dialog
@@ -22,6 +24,7 @@
 
 #include "kelvo_host/journal.h"
 #include "sysobj/adaptor.h"
+#include "sysobj/data_types.h"
 #include "sysobj/runtime_params.h"
 
 namespace kelvo::host {
@@ -44,21 +47,22 @@ class IndexError : public std::out_of_range {
 
 /// One port as the host reports it. Setters chain; width follows the dimensions unless set.
 struct Port {
-  int dataType = 0;
-  int complexity = 0;
+  int dataType = BUILTIN_DTYPE_DOUBLE;  ///< a BuiltInDTypeId, a registered identifier, or -1
+  sysobj::PortComplexity complexity = sysobj::SIGNAL_REAL;
   std::vector<int> dims{1};
   int width = 1;
-  int frame = 0;
+  sysobj::PortFrameData frame = sysobj::SIGNAL_SAMPLE_BASED;
   double sampleTime = -1.0;
   /// What the host answers for the number of dimensions when set (any value, -1 and 0 included),
   /// apart from the dimensions list; real hosts can report the two inconsistently.
   std::optional<int> reportedNumDims;
 
+  /// Sets the data type: BUILTIN_DTYPE_INT16, a registered type's identifier, or -1 (unset).
   Port& type(int id) {
     dataType = id;
     return *this;
   }
-  Port& complex(int c) {
+  Port& complex(sysobj::PortComplexity c) {
     complexity = c;
     return *this;
   }
@@ -68,7 +72,7 @@ struct Port {
     width = w;
     return *this;
   }
-  Port& frames(int f) {
+  Port& frames(sysobj::PortFrameData f) {
     frame = f;
     return *this;
   }

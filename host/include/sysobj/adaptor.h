@@ -39,6 +39,18 @@ enum SS_SimMode : int {
   SS_SIMMODE_EXTERNAL = 3,
 };
 
+// What the port queries answer for a port's complexity and for its frame setting.
+enum PortComplexity : int {
+  SIGNAL_COMPLEXITY_INHERITED = -1,  // not yet decided
+  SIGNAL_REAL = 0,
+  SIGNAL_COMPLEX = 1,
+};
+enum PortFrameData : int {
+  SIGNAL_FRAMES_INHERITED = -1,  // not yet decided
+  SIGNAL_SAMPLE_BASED = 0,       // frame data off
+  SIGNAL_FRAME_BASED = 1,        // frame data on
+};
+
 // --- ports ---------------------------------------------------------------------------------------
 int ssGetNumInputPorts(SysObjAdaptorSFun* S);
 int ssGetNumOutputPorts(SysObjAdaptorSFun* S);

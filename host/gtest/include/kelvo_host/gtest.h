@@ -34,8 +34,10 @@ using kelvo::host::Raised;
 // --- the fixture ---------------------------------------------------------------------------------
 
 /// Resets the host (resetHost) before the test and fails the test if it leaves any host object
-/// (allocation, array, text, diagnostic) outstanding. Members of a derived fixture are destroyed
-/// before this destructor counts, so a Block member's dialog arrays are back by then.
+/// (allocation, array, text, diagnostic) outstanding, listing each with its kind, size and
+/// acquisition number, or if the library asked for a message text with the flag false. Members of
+/// a derived fixture are destroyed before this destructor counts, so a Block member's dialog
+/// arrays are back by then.
 class HostTest : public ::testing::Test {
  protected:
   HostTest();
@@ -104,7 +106,8 @@ SweepCheck expectOutOfMemory(bool nullAnswerAllowed = false);
 // --- the leak listener ---------------------------------------------------------------------------
 
 /// A backstop for tests that do not derive from HostTest: resets the host before every test and
-/// fails a test that ends with more host objects outstanding than it started with, naming them.
+/// fails a test that ends with more host objects outstanding than it started with, naming them as
+/// HostTest does, or that asked for a message text with the flag false.
 class LeakListener : public ::testing::EmptyTestEventListener {
  public:
   void OnTestStart(const ::testing::TestInfo& info) override;
