@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,12 @@ long acquire(Resource kind);
 // Acquisition that throws std::bad_alloc when it must fail.
 long acquireOrThrow(Resource kind);
 void hold(const void* p, Resource kind, std::size_t size, long acquisition);
-// Gives back an object (a null or unentered address only lowers the count).
-void release(Resource kind, const void* p);
+// Gives back an object (a null or unentered address only lowers the count); the second form takes
+// the address as a number, for a block a resize has already moved.
+void release(Resource kind, std::uintptr_t address);
+inline void release(Resource kind, const void* p) {
+  release(kind, reinterpret_cast<std::uintptr_t>(p));
+}
 // Numbers acquisitions from 1 again; objects held so far are no longer listed by heldSinceReset.
 void restartAcquisitionNumbers();
 

@@ -170,10 +170,10 @@ void hold(const void* p, Resource kind, std::size_t size, long acquisition) {
   gHeld[reinterpret_cast<std::uintptr_t>(p)] = Held{{kind, size, acquisition}, gNumbering};
 }
 
-void release(Resource kind, const void* p) {
+void release(Resource kind, std::uintptr_t address) {
   {
     std::lock_guard lock(gPlanMutex);
-    gHeld.erase(reinterpret_cast<std::uintptr_t>(p));
+    gHeld.erase(address);
   }
   --gCounts[slot(kind)];
 }

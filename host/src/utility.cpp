@@ -81,7 +81,7 @@ void* utRealloc(void* p, std::size_t size) {
   }
   // The block is owned once, moved or not: the old entry goes, the resized block is entered
   // under the new acquisition.
-  detail::release(Resource::Allocation, reinterpret_cast<const void*>(old));
+  detail::release(Resource::Allocation, old);
   untrack(old);
   track(q, size);
   detail::hold(q, Resource::Allocation, size, number);
