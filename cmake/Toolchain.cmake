@@ -1,9 +1,17 @@
 # Warning flags, sanitizer sets and visibility shared by every target of the project.
 
 add_library(ksc_build_flags INTERFACE)
-target_compile_options(ksc_build_flags INTERFACE -Wall -Wextra -Wpedantic)
-if(KSC_WARNINGS_AS_ERRORS)
-  target_compile_options(ksc_build_flags INTERFACE -Werror)
+if(MSVC)
+  # Standard conformance, UTF-8 sources, and __cplusplus telling the truth (not verified here).
+  target_compile_options(ksc_build_flags INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+  if(KSC_WARNINGS_AS_ERRORS)
+    target_compile_options(ksc_build_flags INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(ksc_build_flags INTERFACE -Wall -Wextra -Wpedantic)
+  if(KSC_WARNINGS_AS_ERRORS)
+    target_compile_options(ksc_build_flags INTERFACE -Werror)
+  endif()
 endif()
 
 if(KSC_SANITIZE STREQUAL "address-undefined")

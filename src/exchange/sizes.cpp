@@ -2,11 +2,25 @@
 
 #include "sizes.h"
 
+#include <cstdint>
+
 #include "frame/message_exception.h"
 
 namespace KelvoSimCommon::detail {
 
 namespace {
+
+// Multiplies `product` by `factor` in place; true when the exact product does not fit, and then
+// `product` is left unspecified.
+bool multiplyOverflows(std::uint64_t& product, std::uint64_t factor) {
+#if defined(__GNUC__) || defined(__clang__)
+  return __builtin_mul_overflow(product, factor, &product);
+#else
+  if (factor != 0 && product > UINT64_MAX / factor) return true;
+  product *= factor;
+  return false;
+#endif
+}
 
 template <class D>
 std::uint64_t elementCount(int numDims, const D* dims) {
@@ -17,7 +31,7 @@ std::uint64_t elementCount(int numDims, const D* dims) {
     // An int first (each dimension goes to the host as one), then a count: not negative.
     const auto d = checkedCast<std::uint64_t>(checkedCast<int>(dims[i]));
     if (d == 0) zero = true;
-    if (!overflow && __builtin_mul_overflow(product, d, &product)) overflow = true;
+    if (!overflow && multiplyOverflows(product, d)) overflow = true;
   }
   if (zero) return 0;
   if (overflow) raiseSizeOverflow();

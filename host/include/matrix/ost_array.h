@@ -113,7 +113,13 @@ void ostDestroyArray(ostArray a);  // destroys a and, for cells and structures, 
 // Runs the host function `name` with nrhs inputs and fills nlhs result slots with new arrays owned
 // by the caller. 0 when the function ran; any other value when it failed or does not exist.
 int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs, const char* name);
-// printf-style warnings, with and without a warning identifier.
-void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-void ostxWarnMsgTxt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style warnings, with and without a warning identifier. Compilers that know the format
+// attribute check the arguments against the format.
+#if defined(__GNUC__) || defined(__clang__)
+#define OSTX_PRINTF_FORMAT(formatIndex, firstArgument) \
+  __attribute__((format(printf, formatIndex, firstArgument)))
+#else
+#define OSTX_PRINTF_FORMAT(formatIndex, firstArgument)
+#endif
+void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...) OSTX_PRINTF_FORMAT(2, 3);
+void ostxWarnMsgTxt(const char* format, ...) OSTX_PRINTF_FORMAT(1, 2);
