@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "kelvo_host/gtest.h"
+#include "kelvo_host/loader.h"
 #include "ut/utility.h"
 
 #if defined(__has_feature)
@@ -177,6 +182,35 @@ TEST_F(HostKitTest, OstrelFunctionsRunByName) {
   EXPECT_EQ(ostxCallOstrel(1, &out, 1, inputs, "twice"), 0);
   EXPECT_DOUBLE_EQ(api::ostGetScalar(ArrayPtr(out).get()), 42);
   EXPECT_NE(ostxCallOstrel(1, &out, 1, inputs, "missing"), 0);
+}
+
+// The loader takes names in UTF-8 and opens the file of exactly that name: a copy of the
+// code-generation module under a path with letters outside ASCII loads and has the entry, while
+// the same name with a byte that is not UTF-8 in it loads nothing.
+TEST_F(HostKitTest, LoaderOpensALibraryByANameOutsideAscii) {
+  namespace fs = std::filesystem;
+  const fs::path module(KSC_CODEGEN_MODULE);
+  const fs::path dir = fs::temp_directory_path() / fs::path(u8"kelvo_l\u00e4dt_\u20ac") /
+                       std::to_string(std::random_device{}());
+  fs::create_directories(dir);
+  const fs::path copy = dir / fs::path(u8"cödegen_ü€中" + module.extension().u8string());
+  fs::copy_file(module, copy);
+  const std::u8string utf8 = copy.u8string();
+  const std::string name(utf8.begin(), utf8.end());
+
+  void* library = utLoadLibrary(name.c_str(), nullptr);
+  ASSERT_NE(library, nullptr) << name;
+  EXPECT_NE(utFindSymbolInLibrary(library, "SysObjModifyBuildInfo"), nullptr);
+  EXPECT_EQ(kelvo::host::libraryLoads(name), 1);
+
+  std::string broken = name;
+  broken.insert(broken.size() - module.extension().string().size(), "\xff");
+  EXPECT_EQ(utLoadLibrary(broken.c_str(), nullptr), nullptr);
+  EXPECT_EQ(kelvo::host::libraryLoadAttempts(broken), 1);
+  EXPECT_EQ(kelvo::host::libraryLoads(broken), 0);
+
+  std::error_code ignored;  // a loaded DLL cannot be removed on Windows; the copy stays there
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

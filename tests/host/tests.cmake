@@ -14,3 +14,6 @@ list(APPEND KSC_TEST_SOURCES
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/conversion_kit_test.cpp
 )
+# The loader test copies the code-generation module under a name outside ASCII.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/host_kit_test.cpp PROPERTIES
+  COMPILE_DEFINITIONS KSC_CODEGEN_MODULE="$<TARGET_FILE:systemobject_codegen>")
