@@ -16,8 +16,16 @@ install(TARGETS kelvo_sim_common kelvo_host EXPORT kelvo_sim_common_targets
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 # The code-generation module goes beside the host library, where the host's loader looks for it, so
-# that an installed block can add its build information.
-install(TARGETS systemobject_codegen LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# that an installed block can add its build information. On Windows the DLLs are in bin/, and with
+# them the MinGW runtime they need (the import libraries are in lib/).
+if(WIN32)
+  install(TARGETS systemobject_codegen LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(KSC_MINGW_RUNTIME_DLLS)
+    install(FILES ${KSC_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+else()
+  install(TARGETS systemobject_codegen LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/kelvo_sim_common DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${KSC_GENERATED_INCLUDE}/kelvo_sim_common/version.h

@@ -8,7 +8,8 @@
 # checks the installed package (and a minimal one), runs the example command and checks its plot
 # is well-formed SVG, runs every fuzz target for a bounded time and runs clang-tidy over the clang
 # and fuzz builds; last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole suite and
-# the example run under wine64, the example's output compared with the Linux one. Any failure,
+# the example run under wine64, the example's output compared with the Linux one, and the installed
+# Windows package with the consumer cross-built against it and run under wine64. Any failure,
 # sanitizer finding or lint finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -76,6 +77,7 @@ done
 interface='^_ZN(K)?14KelvoSimCommon'
 [ "$(grep -cE "${interface}" <<<"${dll_exports}")" -eq \
   "$(nm -D --defined-only build/ci/src/libkelvo_sim_common.so | awk '{print $3}' | grep -cE "${interface}")" ]
+bash scripts/check-windows-package.sh build/windows
 "${wine_run}" --stop
 trap - EXIT
 echo "All test runs passed."

@@ -40,7 +40,14 @@ bool throwsMessageException(const Raise& raise, const std::string& key) {
   try {
     raise();
   } catch (const Error& e) {
-    exact = abi::__cxa_current_exception_type() == &typeid(Error) && e.getMsgID().key() == key;
+#if KSC_IMPORTS_INSTANTIATIONS
+    // The library's own typeinfo: the very object, not an equal copy.
+    const bool libraryType = abi::__cxa_current_exception_type() == &typeid(Error);
+#else
+    // This program instantiated its own copy (see export.h); the types are equal by name.
+    const bool libraryType = *abi::__cxa_current_exception_type() == typeid(Error);
+#endif
+    exact = libraryType && e.getMsgID().key() == key;
   } catch (...) {
   }
   return exact && caughtAs<except::IMsgIDException>(raise) &&
