@@ -4,6 +4,9 @@ add_library(ksc_build_flags INTERFACE)
 if(MSVC)
   # Standard conformance, UTF-8 sources, and __cplusplus telling the truth (not verified here).
   target_compile_options(ksc_build_flags INTERFACE /W4 /permissive- /utf-8 /Zc:__cplusplus)
+  # The DLLs' interfaces are C++ with standard-library members and bases by design (their users
+  # need the same compiler), which C4251 and C4275 would report on every exported class.
+  target_compile_options(ksc_build_flags INTERFACE /wd4251 /wd4275)
   if(KSC_WARNINGS_AS_ERRORS)
     target_compile_options(ksc_build_flags INTERFACE /WX)
   endif()

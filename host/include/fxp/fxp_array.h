@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "fxp/fxp_core.h"
+#include "kelvo_host/export.h"
 #include "matrix/ost_array.h"
 
 // A host array described for a cast. Callers zero-initialise it and let fxpArrayProp_Set_OstArray
@@ -20,20 +21,23 @@ struct fxpArrayProp_tag {
 // The stand-in core takes the type from `dataType`; `storageType` (null or the same record) and
 // `asGiven` (1: use the type as given) are accepted as the interface has them. A null `dataType`
 // leaves the description unfilled.
-void fxpArrayProp_Set_OstArray(fxpArrayProp_tag* desc, const fxpBlockProperties* props,
-                               const ostArray_tag* array, const fxpDataTypeProp* dataType,
-                               const fxpDataTypeProp* storageType, int asGiven);
+KELVO_HOST_API void fxpArrayProp_Set_OstArray(fxpArrayProp_tag* desc,
+                                              const fxpBlockProperties* props,
+                                              const ostArray_tag* array,
+                                              const fxpDataTypeProp* dataType,
+                                              const fxpDataTypeProp* storageType, int asGiven);
 
 // Bytes of one stored real value of the described type: the smallest of 1, 2, 4, 8 or 16 that
 // holds the word length for fixed point and boolean, 8 for a scaled double or double, 4 for single;
 // 0 for an unfilled description.
-std::size_t fxpArrayProp_GetDtSize(const fxpArrayProp_tag* desc);
+KELVO_HOST_API std::size_t fxpArrayProp_GetDtSize(const fxpArrayProp_tag* desc);
 
 // Casts every real value of `array` (both parts of a complex array, interleaved) to `dataType` and
 // writes the stored values to `dst`, fxpArrayProp_GetDtSize bytes each: real-world value to stored
 // integer, rounded to nearest (ties away from zero), saturated to the word length, NaN as 0. When a
 // value saturates the host warns once, naming the parameter `name`. `second` must be null. Answers
 // 1, or 0 without writing when the array class or the type cannot be cast.
-int fxpNamedParameterCastOstArray(const fxpBlockProperties* props, void* dst,
-                                  const fxpDataTypeProp* dataType, const fxpDataTypeProp* second,
-                                  const ostArray_tag* array, const char* name);
+KELVO_HOST_API int fxpNamedParameterCastOstArray(const fxpBlockProperties* props, void* dst,
+                                                 const fxpDataTypeProp* dataType,
+                                                 const fxpDataTypeProp* second,
+                                                 const ostArray_tag* array, const char* name);

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "kelvo_host/export.h"
+
 // What kind of values a data type holds.
 enum fxpDataTypeMode : int {
   FXP_DT_FIXPT = 0,          // stored integer with slope and bias
@@ -55,7 +57,7 @@ enum FixPtDataTypeOverrideAppliesTo : int {
 // Fixed-point properties of one block: created on the caller's stack, bound to a block with
 // fxpBlockProp_SetOstx, and destroyed when the caller's fixed-point work for the block is done.
 // While bound, the host attributes fixed-point queries of the thread to that block.
-class fxpBlockProperties {
+class KELVO_HOST_API fxpBlockProperties {
  public:
   fxpBlockProperties() = default;
   ~fxpBlockProperties();
@@ -66,10 +68,10 @@ class fxpBlockProperties {
   const std::string& blockPath() const { return blockPath_; }  // empty until bound
 
  private:
-  friend void fxpBlockProp_SetOstx(fxpBlockProperties* props, const char* blockPath);
+  friend KELVO_HOST_API void fxpBlockProp_SetOstx(fxpBlockProperties* props, const char* blockPath);
   std::string blockPath_;
   bool bound_ = false;
 };
 
 // Binds the properties to the block at `blockPath` (copied). Binding again rebinds.
-void fxpBlockProp_SetOstx(fxpBlockProperties* props, const char* blockPath);
+KELVO_HOST_API void fxpBlockProp_SetOstx(fxpBlockProperties* props, const char* blockPath);

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 // Kind of device the model's generated code runs on.
 enum ProdHWDeviceType : int {
   FXP_HW_DEVICE_EMBEDDED = 0,  // a processor with fixed integer sizes (char, short, int, ...)
@@ -16,7 +18,7 @@ enum ProdHWDeviceType : int {
 // The integer word lengths of a device, in bits. A list of sizes describes a device with fixed
 // integer sizes; an empty list (the default) describes hardware without integer size limits.
 // The three questions are virtual so that a host can describe hardware with other rules.
-class HWIntegerWordLengths {
+class KELVO_HOST_API HWIntegerWordLengths {
  public:
   HWIntegerWordLengths() = default;
   // Sizes in any order; duplicates and zeros are dropped.
@@ -43,7 +45,7 @@ class HWIntegerWordLengths {
 
 // Production hardware description. Default-constructed it describes hardware without integer size
 // limits (device type ASIC); ssGetProdHWDeviceInfo fills it with a model's settings.
-class fxpProdHardware {
+class KELVO_HOST_API fxpProdHardware {
  public:
   fxpProdHardware() = default;
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "fxp/fxp_core.h"
+#include "kelvo_host/export.h"
 
 // Writes the host's name of the type described by `prop` into `buffer`, at most `size` bytes with
 // the terminating NUL (a longer name is cut short; nothing is written when size is 0), and answers
@@ -14,5 +15,5 @@
 //   "signed fixed point, 16 bits, 4 fraction bits, slope 1.25, bias -0.5"  (slope or bias not 1, 0)
 //   "double", "single", "boolean"
 // A null record is named "". `props` ties the naming to a block and is not consulted otherwise.
-std::size_t fxpDataTypeNameCreate(fxpBlockProperties* props, char* buffer, std::size_t size,
-                                  const fxpDataTypeProp* prop);
+KELVO_HOST_API std::size_t fxpDataTypeNameCreate(fxpBlockProperties* props, char* buffer,
+                                                 std::size_t size, const fxpDataTypeProp* prop);

@@ -5,6 +5,7 @@
 
 #include "fxp/fxp_core.h"
 #include "fxp/fxp_hardware.h"
+#include "kelvo_host/export.h"
 
 // How a result is rounded to its type's precision.
 enum fxpModeRounding_tag : int {
@@ -44,7 +45,7 @@ class FxpCoreClientInterface {
 };
 
 // The client that keeps full precision. The hardware is copied.
-class FxpClientFullPrecision : public FxpCoreClientInterface {
+class KELVO_HOST_API FxpClientFullPrecision : public FxpCoreClientInterface {
  public:
   explicit FxpClientFullPrecision(const fxpProdHardware& hardware);
   ~FxpClientFullPrecision() override;
@@ -68,8 +69,9 @@ class FxpClientFullPrecision : public FxpCoreClientInterface {
 // - a word length above 128 is capped at 128 by giving up fraction bits, so that the range stays.
 // Boolean inputs count as unsigned 1-bit integers. Answers 0, or -1 (record untouched) when n is
 // below 1 or a pointer is null.
-int fxpSelectSumBlockOutDataType(FxpCoreClientInterface* client, fxpDataTypeProp* out,
-                                 const fxpDataTypeProp* inputs, int n);
+KELVO_HOST_API int fxpSelectSumBlockOutDataType(FxpCoreClientInterface* client,
+                                                fxpDataTypeProp* out, const fxpDataTypeProp* inputs,
+                                                int n);
 
 // The intermediate (accumulator) type of the same sum, written into *intermediate: as the output
 // type above, and signed also when any input is subtracted (signs may be null: all added). A
@@ -77,7 +79,7 @@ int fxpSelectSumBlockOutDataType(FxpCoreClientInterface* client, fxpDataTypeProp
 // set to whether the type holds every bit, false when it was capped. Answers 0, or -1 (record
 // untouched) when n is below 1 or a record pointer is null. The choices are not consulted by the
 // full-precision client, which never rounds or overflows.
-int fxpSelectSumBlockIntermediateDataType(FxpCoreClientInterface* client,
-                                          fxpDataTypeProp* intermediate, const fxpDataTypeProp* out,
-                                          const fxpDataTypeProp* inputs, const fxpSign* signs,
-                                          int n, fxpOperationChoices choices, bool* fullPrecision);
+KELVO_HOST_API int fxpSelectSumBlockIntermediateDataType(
+    FxpCoreClientInterface* client, fxpDataTypeProp* intermediate, const fxpDataTypeProp* out,
+    const fxpDataTypeProp* inputs, const fxpSign* signs, int n, fxpOperationChoices choices,
+    bool* fullPrecision);

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/export.h"
 #include "matrix/ost_array.h"
 
 namespace kelvo::host {
 
-struct ArrayDeleter {
+struct KELVO_HOST_API ArrayDeleter {
   void operator()(ostArray a) const;
 };
 using ArrayPtr = std::unique_ptr<ostArray_tag, ArrayDeleter>;
@@ -23,35 +24,35 @@ using Dims = std::vector<std::size_t>;
 /// Numeric array of class `cls` with the given real parts (and imaginary parts, when `imag` is not
 /// empty: the array is then complex). Values are converted to the class's element type with
 /// saturation; NaN becomes 0 for integer classes. Dims default to 1 by n.
-ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims = {},
-                     const std::vector<double>& imag = {});
-ostArray makeDouble(const std::vector<double>& real, Dims dims = {});
-ostArray makeComplexDouble(const std::vector<double>& real, const std::vector<double>& imag,
-                           Dims dims = {});
-ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims = {});
-ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims = {});
-ostArray makeLogical(const std::vector<bool>& values, Dims dims = {});
-ostArray makeChar(const std::string& text);
+KELVO_HOST_API ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims = {},
+                                    const std::vector<double>& imag = {});
+KELVO_HOST_API ostArray makeDouble(const std::vector<double>& real, Dims dims = {});
+KELVO_HOST_API ostArray makeComplexDouble(const std::vector<double>& real,
+                                          const std::vector<double>& imag, Dims dims = {});
+KELVO_HOST_API ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims = {});
+KELVO_HOST_API ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims = {});
+KELVO_HOST_API ostArray makeLogical(const std::vector<bool>& values, Dims dims = {});
+KELVO_HOST_API ostArray makeChar(const std::string& text);
 /// An array of the class with the given dimensions (some of them 0), e.g.
 /// makeEmpty(ostDOUBLE_CLASS, {5, 0}). A numeric one is complex when `complex` is set.
-ostArray makeEmpty(ostClassID cls, Dims dims, bool complex = false);
+KELVO_HOST_API ostArray makeEmpty(ostClassID cls, Dims dims, bool complex = false);
 /// Cell array holding the given elements (taken over), 1 by n unless dims are given.
-ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});
+KELVO_HOST_API ostArray makeCell(std::vector<ostArray> elements, Dims dims = {});
 /// 1 by 1 structure with the given fields (values taken over).
-ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields);
+KELVO_HOST_API ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields);
 /// An array of a class the library does not handle (function handle, opaque or object).
-ostArray makeOfClass(ostClassID cls, Dims dims = {1, 1});
+KELVO_HOST_API ostArray makeOfClass(ostClassID cls, Dims dims = {1, 1});
 /// Makes `a` report `count` elements from now on while its dimensions and storage stay as built,
 /// so a test can hand over an array of more elements than memory holds. Only the element count
 /// changes: do not let anything read the data beyond what was built. Returns a.
-ostArray reportElementCount(ostArray a, std::size_t count);
+KELVO_HOST_API ostArray reportElementCount(ostArray a, std::size_t count);
 /// Marks a numeric or logical array sparse (storage stays full; only the flag changes).
-ostArray makeSparse(ostArray a);
+KELVO_HOST_API ostArray makeSparse(ostArray a);
 /// Makes ostIsNumeric answer `numeric` for `a` from now on, whatever its class: real hosts differ
 /// on what counts as numeric. Returns a.
-ostArray reportNumeric(ostArray a, bool numeric);
+KELVO_HOST_API ostArray reportNumeric(ostArray a, bool numeric);
 /// Makes `a` one-dimensional: one dimension, its element count (so ostGetM is the count and
 /// ostGetN is 1), as some hosts hand over vectors. Storage stays. Returns a.
-ostArray makeOneDimensional(ostArray a);
+KELVO_HOST_API ostArray makeOneDimensional(ostArray a);
 
 }  // namespace kelvo::host

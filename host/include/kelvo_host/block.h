@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/export.h"
 #include "kelvo_host/journal.h"
 #include "sysobj/adaptor.h"
 #include "sysobj/data_types.h"
@@ -46,7 +47,7 @@ class IndexError : public std::out_of_range {
 };
 
 /// One port as the host reports it. Setters chain; width follows the dimensions unless set.
-struct Port {
+struct KELVO_HOST_API Port {
   int dataType = BUILTIN_DTYPE_DOUBLE;  ///< a BuiltInDTypeId, a registered identifier, or -1
   sysobj::PortComplexity complexity = sysobj::SIGNAL_REAL;
   std::vector<int> dims{1};
@@ -165,7 +166,7 @@ struct BlockState {
   Journal journal;
 };
 
-class Block {
+class KELVO_HOST_API Block {
  public:
   explicit Block(std::string className = "TestSystem", std::string path = "model/Block");
   ~Block();
@@ -197,9 +198,9 @@ class Block {
 /// (sysObjGetCurrentlyExecutingFcnName). Outside a MethodScope it is empty, as it is after
 /// resetHost, so a diagnostic raised then carries the identifier "Class/"; a test that looks at
 /// identifiers names the method with a MethodScope.
-void setCurrentMethod(std::string name);
+KELVO_HOST_API void setCurrentMethod(std::string name);
 /// Sets the running method for the lifetime of the scope and restores the previous one.
-class MethodScope {
+class KELVO_HOST_API MethodScope {
  public:
   explicit MethodScope(std::string name);
   ~MethodScope();

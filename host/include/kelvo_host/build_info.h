@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 struct BuildInfoCall {
@@ -30,6 +32,6 @@ struct BuildInfo {
 };
 
 /// Calls of the module's entry in this process, null handles included; 0 while it is not loaded.
-long codegenEntryCalls();
+KELVO_HOST_API long codegenEntryCalls();
 
 }  // namespace kelvo::host

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// One text: catalog "myblocks:average", key "windowTooLong", text "At most {0} samples.".
@@ -41,7 +43,7 @@ struct CatalogText {
   std::string text;
 };
 
-class CatalogError : public std::runtime_error {
+class KELVO_HOST_API CatalogError : public std::runtime_error {
  public:
   CatalogError(std::string file, int line, std::string identifier, const std::string& problem);
   /// The file read, or empty for a table.
@@ -61,11 +63,11 @@ class CatalogError : public std::runtime_error {
 /// above, an identifier is malformed (a catalog of letters, digits, '_' and ':' with no empty part,
 /// a key of letters, digits and '_'), a key is listed twice, or the host already has another text
 /// for a key.
-void addCatalogTexts(const std::vector<CatalogText>& texts);
+KELVO_HOST_API void addCatalogTexts(const std::vector<CatalogText>& texts);
 
 /// Reads a catalog file and adds its texts, on the same terms; also throws CatalogError when the
 /// file cannot be read, is not UTF-8, or a line is not "catalog:key = text".
-void loadCatalogFile(const std::string& path);
+KELVO_HOST_API void loadCatalogFile(const std::string& path);
 
 /// One message a block raises: its catalog, key and number of arguments.
 struct MessageKey {
@@ -77,9 +79,9 @@ struct MessageKey {
 /// The check the project applies to its own catalog, for a block's messages: every key has a text,
 /// and the text's placeholders are exactly {0} to {arity-1}. Returns one line a problem
 /// ("catalog:key: no catalog text"); empty when the catalog is complete.
-std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys);
+KELVO_HOST_API std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys);
 
 /// Takes away every added text, for tests of the kit itself; no other thread may render meanwhile.
-void removeAddedCatalogTexts();
+KELVO_HOST_API void removeAddedCatalogTexts();
 
 }  // namespace kelvo::host

@@ -12,11 +12,14 @@
 
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// From now on the host has no conversion from (`asSource`) or into (`asDestination`) the type:
 /// ssCallConvertBetweenForSrcId/ForDstId answer 0 for it, whichever side they ask.
-void refuseConversions(int dataTypeId, bool asSource = true, bool asDestination = true);
+KELVO_HOST_API void refuseConversions(int dataTypeId, bool asSource = true,
+                                      bool asDestination = true);
 
 /// One call of a host converter, in call order since the last reset.
 struct ConversionCall {
@@ -26,6 +29,6 @@ struct ConversionCall {
   int count;
   bool succeeded;
 };
-std::vector<ConversionCall> conversionCalls();
+KELVO_HOST_API std::vector<ConversionCall> conversionCalls();
 
 }  // namespace kelvo::host

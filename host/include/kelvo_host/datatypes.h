@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fxp/fxp_core.h"
+#include "kelvo_host/export.h"
 
 namespace kelvo::host {
 
@@ -81,7 +82,7 @@ inline DataType scaledDouble(bool isSigned, unsigned int wordLength, int fractio
 /// Adds the type to the host's table and returns its identifier (9 and above). Always a new
 /// identifier, so a test can hold two types with equal attributes; the gateway answers an equal
 /// registration with a type added here only when the type has default flags and size.
-int registerType(const DataType& type);
+KELVO_HOST_API int registerType(const DataType& type);
 
 /// Which registrations the fixed-point gateway refuses (answers -10 for). The host's default
 /// refuses an invalid type: a word length outside 1..128, a slope that is not finite and positive,
@@ -93,9 +94,9 @@ enum class RegistrationRule {
   RefuseKth,      ///< only the k-th request from now on (1-based); the rest as the default
 };
 /// Sets the gateway's rule; `k` counts for RefuseKth from this call on.
-void setRegistrationRule(RegistrationRule rule, int k = 0);
+KELVO_HOST_API void setRegistrationRule(RegistrationRule rule, int k = 0);
 /// refuseRegistrations(true) is RefuseAll, refuseRegistrations(false) the default.
-void refuseRegistrations(bool on);
+KELVO_HOST_API void refuseRegistrations(bool on);
 
 /// One registration request to the gateway, as asked, with the gateway's answer.
 struct RegistrationRequest {
@@ -111,13 +112,13 @@ struct RegistrationRequest {
 };
 /// Gateway registrations asked for since the last reset, refused ones included: how many, and
 /// each in order.
-int registrationRequests();
-std::vector<RegistrationRequest> registrationRecord();
+KELVO_HOST_API int registrationRequests();
+KELVO_HOST_API std::vector<RegistrationRequest> registrationRecord();
 
 /// Fixed-point block contexts: how many fxpBlockProperties are bound on this thread now, and for
 /// every DataTypeManager query since the last reset the path of the innermost bound context (""
 /// when none was bound).
-int boundBlockContexts();
-std::vector<std::string> managerQueryContexts();
+KELVO_HOST_API int boundBlockContexts();
+KELVO_HOST_API std::vector<std::string> managerQueryContexts();
 
 }  // namespace kelvo::host

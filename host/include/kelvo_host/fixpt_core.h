@@ -8,9 +8,11 @@
 /// @endcode
 #pragma once
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// Sum-block clients (FxpClientFullPrecision) constructed and not yet destroyed, process-wide.
-int liveSumClients();
+KELVO_HOST_API int liveSumClients();
 
 }  // namespace kelvo::host

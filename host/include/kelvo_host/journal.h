@@ -32,6 +32,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// One host call made for a block.
@@ -42,10 +44,10 @@ struct HostCall {
   bool operator==(const HostCall&) const = default;
 };
 /// Prints "ssSetOutputPortDataType(0) = 1", so test failures read plainly.
-std::ostream& operator<<(std::ostream& os, const HostCall& call);
+KELVO_HOST_API std::ostream& operator<<(std::ostream& os, const HostCall& call);
 
 /// The calls made for one block, in order.
-class Journal {
+class KELVO_HOST_API Journal {
  public:
   bool enabled = true;  ///< recording on (the default) or off
 
@@ -78,9 +80,9 @@ class Journal {
 ///    -1, value the flag passed (1 true, 0 false); the library always passes true;
 ///  - "fxpDataTypeNameCreate", index -1, value 1 for a bound block-properties handle, 0 for a null
 ///    or unbound one; typeNameContexts() says which block it was bound to.
-Journal hostJournal();
+KELVO_HOST_API Journal hostJournal();
 /// For every "fxpDataTypeNameCreate" call since the last resetHost, the path of the block its
 /// block-properties handle was bound to ("" for a null or unbound handle).
-std::vector<std::string> typeNameContexts();
+KELVO_HOST_API std::vector<std::string> typeNameContexts();
 
 }  // namespace kelvo::host

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// The kinds of host objects the ledger counts. Kinds combine with `|` into a selection:
@@ -28,10 +30,10 @@ inline constexpr Resource kAllResources =
     Resource::Allocation | Resource::Array | Resource::Text | Resource::Diagnostic;
 
 /// "allocation", "array", "text" or "diagnostic".
-const char* kindName(Resource kind);
+KELVO_HOST_API const char* kindName(Resource kind);
 
 /// One host object handed out and not had back.
-struct HeldObject {
+struct KELVO_HOST_API HeldObject {
   Resource kind = Resource::Allocation;
   /// Bytes: as asked for (allocation), of the values (array; 0 for a cell, a structure or an
   /// empty array), of the text with its NUL (text); 0 for a diagnostic.
@@ -43,7 +45,7 @@ struct HeldObject {
   std::string describe() const;
 };
 
-struct Outstanding {
+struct KELVO_HOST_API Outstanding {
   long allocations = 0;
   long arrays = 0;
   long texts = 0;
@@ -53,14 +55,14 @@ struct Outstanding {
 };
 
 /// What is outstanding now, process-wide.
-Outstanding outstanding();
+KELVO_HOST_API Outstanding outstanding();
 /// The objects acquired since the last resetHost and still outstanding, in acquisition order
 /// (objects of earlier tests are counted by outstanding() but not listed here).
-std::vector<HeldObject> heldSinceReset();
+KELVO_HOST_API std::vector<HeldObject> heldSinceReset();
 
 /// Bytes asked for when the live block `p` was allocated by utMalloc, utCalloc or utRealloc (so by
 /// the library's memory services); -1 for any other pointer.
-long long allocationSize(const void* p);
+KELVO_HOST_API long long allocationSize(const void* p);
 
 enum class FailMode {
   Once,      ///< only the k-th acquisition fails
@@ -69,15 +71,18 @@ enum class FailMode {
 
 /// Makes the k-th (1-based) acquisition of the selected kinds from now on fail: allocators return
 /// null, creators of arrays, texts and diagnostics throw std::bad_alloc.
-void failAcquisition(long k, FailMode mode = FailMode::Once, Resource kinds = kAllResources);
-void clearFailurePlan();
-long acquisitionsSinceArmed();  ///< acquisitions of the selected kinds since failAcquisition
-long injectedFailures();        ///< failures injected since failAcquisition
+KELVO_HOST_API void failAcquisition(long k, FailMode mode = FailMode::Once,
+                                    Resource kinds = kAllResources);
+KELVO_HOST_API void clearFailurePlan();
+KELVO_HOST_API long
+acquisitionsSinceArmed();  ///< acquisitions of the selected kinds since failAcquisition
+KELVO_HOST_API long injectedFailures();  ///< failures injected since failAcquisition
 
 /// Runs `action` once, right after the k-th (1-based) granted acquisition of the selected kinds
 /// from now on; e.g. to leave an error status on a block just after its k-th allocation.
 /// Independent of the failure plan; cleared by clearAfterAcquisition and resetHost.
-void afterAcquisition(long k, std::function<void()> action, Resource kinds = kAllResources);
-void clearAfterAcquisition();
+KELVO_HOST_API void afterAcquisition(long k, std::function<void()> action,
+                                     Resource kinds = kAllResources);
+KELVO_HOST_API void clearAfterAcquisition();
 
 }  // namespace kelvo::host

@@ -7,18 +7,20 @@
 
 #include <string>
 
+#include "kelvo_host/export.h"
+
 namespace kelvo::host {
 
 /// The library cannot be found: utLoadLibrary answers null for it (and counts the attempt).
-void setLibraryMissing(const std::string& fileName, bool missing = true);
+KELVO_HOST_API void setLibraryMissing(const std::string& fileName, bool missing = true);
 /// The entry is absent from every library: utFindSymbolInLibrary answers null for it.
-void setSymbolMissing(const std::string& symbol, bool missing = true);
+KELVO_HOST_API void setSymbolMissing(const std::string& symbol, bool missing = true);
 /// The next utLoadLibrary of the library throws std::runtime_error instead of loading it.
-void failNextLibraryLoad(const std::string& fileName);
-void clearLoaderKnobs();
+KELVO_HOST_API void failNextLibraryLoad(const std::string& fileName);
+KELVO_HOST_API void clearLoaderKnobs();
 
 /// Calls of utLoadLibrary for the library, and how many of them returned a handle.
-long libraryLoadAttempts(const std::string& fileName);
-long libraryLoads(const std::string& fileName);
+KELVO_HOST_API long libraryLoadAttempts(const std::string& fileName);
+KELVO_HOST_API long libraryLoads(const std::string& fileName);
 
 }  // namespace kelvo::host

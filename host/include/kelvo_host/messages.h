@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "foundation/core/except.h"
+#include "kelvo_host/export.h"
 #include "resource_core/base_msg_id.h"
 
 namespace kelvo::host {
 
 /// The exception brsvThrowIExceptionFromDiagnostic raises: the message record, the identifier text
 /// that attributes it to a block's class and method, and its rendered text.
-class HostDiagnosticError : public foundation::core::except::IMsgIDException {
+class KELVO_HOST_API HostDiagnosticError : public foundation::core::except::IMsgIDException {
  public:
   HostDiagnosticError(resource_core::BaseMsgID msg, std::string identifier);
   HostDiagnosticError* clone() const override;
@@ -46,24 +47,25 @@ template <class F>
 std::optional<Raised> captureRaised(F&& f);
 
 /// Renders an argument for display: integers in decimal, UTF-16 converted to UTF-8.
-std::string argumentText(const resource_core::MsgArgument& a);
-std::string renderMessage(const resource_core::BaseMsgID& msg);
+KELVO_HOST_API std::string argumentText(const resource_core::MsgArgument& a);
+KELVO_HOST_API std::string renderMessage(const resource_core::BaseMsgID& msg);
 
 struct Warning {
   std::string identifier;  ///< empty when issued without one
   std::string text;
   std::optional<resource_core::BaseMsgID> msg;  ///< set for brsvReportAsWarning
 };
-const std::vector<Warning>& warnings();
-void clearWarnings();
+KELVO_HOST_API const std::vector<Warning>& warnings();
+KELVO_HOST_API void clearWarnings();
 
 /// The host catalog's English text for a key (fmt placeholders {0}, {1}, ...), if it has one.
-std::optional<std::string> catalogText(const std::string& catalog, const std::string& key);
+KELVO_HOST_API std::optional<std::string> catalogText(const std::string& catalog,
+                                                      const std::string& key);
 
 /// How many times matrix::detail::do_legacy_ost_error ran.
-int legacyErrorHookCalls();
+KELVO_HOST_API int legacyErrorHookCalls();
 
-Raised toRaised(const foundation::core::except::IMsgIDException& e);
+KELVO_HOST_API Raised toRaised(const foundation::core::except::IMsgIDException& e);
 
 template <class F>
 std::optional<Raised> captureRaised(F&& f) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "kelvo_host/block.h"
+#include "kelvo_host/export.h"
 #include "kelvo_host/messages.h"
 
 namespace kelvo::host {
@@ -48,7 +49,7 @@ inline constexpr const char* kSetUpPhases[] = {"setup",
                                                "setPortSampleTimes",
                                                "createRuntimeParameters"};
 
-struct SetUpResult {
+struct KELVO_HOST_API SetUpResult {
   std::string phase;             ///< the phase that stopped set-up; empty when every phase passed
   std::optional<Raised> raised;  ///< what it raised; empty when setup answered false
   bool passed() const { return phase.empty(); }
@@ -61,12 +62,12 @@ struct SetUpResult {
 /// host's forward propagation, setPortDimensions, setPortComplexity, setPortSampleTimes,
 /// createRuntimeParameters. Stops at the first that raises a diagnostic (or at setup answering
 /// false) and says which; exceptions other than diagnostics pass through.
-SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods);
+KELVO_HOST_API SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods);
 
 /// The host's forward propagation from input 0 to every output: a dynamically sized output takes
 /// input 0's dimensions once those are known, an output with an inherited frame setting takes input
 /// 0's, and an output with an inherited sample time takes input 0's, as do the block's sample times
 /// when input 0's is known. A block without inputs is left as it is.
-void propagateForward(Block& block);
+KELVO_HOST_API void propagateForward(Block& block);
 
 }  // namespace kelvo::host

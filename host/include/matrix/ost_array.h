@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "kelvo_host/export.h"
+
 namespace foundation::core::except {
 class IUserException;
 }
@@ -32,7 +34,7 @@ enum ostClassID : int {
 };
 
 // Opaque array object; its storage belongs to the host.
-struct ostArray_tag {
+struct KELVO_HOST_API ostArray_tag {
   ostArray_tag() = default;
   ostArray_tag(const ostArray_tag&) = delete;
   ostArray_tag& operator=(const ostArray_tag&) = delete;
@@ -57,62 +59,70 @@ using ostArray = ostArray_tag*;
 namespace matrix::detail {
 // Legacy error hook of the array library; may raise the error in the host's own way. If it
 // returns, the caller throws the exception itself.
-void do_legacy_ost_error(const foundation::core::except::IUserException& error);
+KELVO_HOST_API void do_legacy_ost_error(const foundation::core::except::IUserException& error);
 }  // namespace matrix::detail
 
 namespace matrix::detail::noninlined::ost_array_api {
 
 // --- reading -------------------------------------------------------------------------------
-ostClassID ostGetClassID(const ostArray_tag* a);
-bool ostIsComplex(const ostArray_tag* a);
-bool ostIsNumeric(const ostArray_tag* a);  // the ten numeric classes 6 to 15
-bool ostIsSparse(const ostArray_tag* a);
-bool ostIsLogical(const ostArray_tag* a);
-bool ostIsChar(const ostArray_tag* a);
-bool ostIsCell(const ostArray_tag* a);
-bool ostIsStruct(const ostArray_tag* a);
-bool ostIsEmpty(const ostArray_tag* a);   // some dimension is 0
-bool ostIsScalar(const ostArray_tag* a);  // exactly one element
-std::size_t ostGetNumberOfDimensions(const ostArray_tag* a);
-const std::size_t* ostGetDimensions(const ostArray_tag* a);
-std::size_t ostGetNumberOfElements(const ostArray_tag* a);
-std::size_t ostGetM(const ostArray_tag* a);            // rows
-std::size_t ostGetN(const ostArray_tag* a);            // product of all dimensions after the first
-std::size_t ostGetElementSize(const ostArray_tag* a);  // bytes of one real scalar of the class
+KELVO_HOST_API ostClassID ostGetClassID(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsComplex(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsNumeric(const ostArray_tag* a);  // the ten numeric classes 6 to 15
+KELVO_HOST_API bool ostIsSparse(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsLogical(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsChar(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsCell(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsStruct(const ostArray_tag* a);
+KELVO_HOST_API bool ostIsEmpty(const ostArray_tag* a);   // some dimension is 0
+KELVO_HOST_API bool ostIsScalar(const ostArray_tag* a);  // exactly one element
+KELVO_HOST_API std::size_t ostGetNumberOfDimensions(const ostArray_tag* a);
+KELVO_HOST_API const std::size_t* ostGetDimensions(const ostArray_tag* a);
+KELVO_HOST_API std::size_t ostGetNumberOfElements(const ostArray_tag* a);
+KELVO_HOST_API std::size_t ostGetM(const ostArray_tag* a);  // rows
+KELVO_HOST_API std::size_t ostGetN(
+    const ostArray_tag* a);  // product of all dimensions after the first
+KELVO_HOST_API std::size_t ostGetElementSize(
+    const ostArray_tag* a);  // bytes of one real scalar of the class
 // Element data: one block of the class's element type; complex data is interleaved (re, im).
-void* ostGetData(ostArray_tag* a);
-const void* ostGetData(const ostArray_tag* a);
+KELVO_HOST_API void* ostGetData(ostArray_tag* a);
+KELVO_HOST_API const void* ostGetData(const ostArray_tag* a);
 // Value of element 0 as double (the real part of a complex value); 0 for an empty array.
-double ostGetScalar(const ostArray_tag* a);
+KELVO_HOST_API double ostGetScalar(const ostArray_tag* a);
 // New NUL-terminated copy of a character array's text, or null when a is not a character array.
 // Release it with ostFree.
-char* ostArrayToString(const ostArray_tag* a);
-void ostFree(void* text);
+KELVO_HOST_API char* ostArrayToString(const ostArray_tag* a);
+KELVO_HOST_API void ostFree(void* text);
 // Element i of a cell array (borrowed), or null.
-ostArray ostGetCell(const ostArray_tag* cell, std::size_t i);
-int ostGetNumberOfFields(const ostArray_tag* s);
-const char* ostGetFieldNameByNumber(const ostArray_tag* s, int field);
+KELVO_HOST_API ostArray ostGetCell(const ostArray_tag* cell, std::size_t i);
+KELVO_HOST_API int ostGetNumberOfFields(const ostArray_tag* s);
+KELVO_HOST_API const char* ostGetFieldNameByNumber(const ostArray_tag* s, int field);
 // Field value of structure element i (borrowed), or null.
-ostArray ostGetFieldByNumber(const ostArray_tag* s, std::size_t i, int field);
+KELVO_HOST_API ostArray ostGetFieldByNumber(const ostArray_tag* s, std::size_t i, int field);
 
 // --- building ------------------------------------------------------------------------------
 // Creation functions throw std::bad_alloc when the host is out of memory.
-ostArray ostCreateString(const char* text);                               // 1 by n character array
-ostArray ostCreateCellArray(std::size_t ndims, const std::size_t* dims);  // empty elements
-void ostSetCell(ostArray cell, std::size_t i, ostArray value);  // the cell takes value over
-ostArray ostCreateStructMatrix(std::size_t m, std::size_t n, int nfields, const char** fieldNames);
-void ostSetFieldByNumber(ostArray s, std::size_t i, int field, ostArray value);  // takes value over
+KELVO_HOST_API ostArray ostCreateString(const char* text);  // 1 by n character array
+KELVO_HOST_API ostArray ostCreateCellArray(std::size_t ndims,
+                                           const std::size_t* dims);  // empty elements
+KELVO_HOST_API void ostSetCell(ostArray cell, std::size_t i,
+                               ostArray value);  // the cell takes value over
+KELVO_HOST_API ostArray ostCreateStructMatrix(std::size_t m, std::size_t n, int nfields,
+                                              const char** fieldNames);
+KELVO_HOST_API void ostSetFieldByNumber(ostArray s, std::size_t i, int field,
+                                        ostArray value);  // takes value over
 // Zero-filled numeric or logical array.
-ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims, ostClassID cls,
-                               bool complex);
-void ostDestroyArray(ostArray a);  // destroys a and, for cells and structures, their elements
+KELVO_HOST_API ostArray ostCreateNumericArray(std::size_t ndims, const std::size_t* dims,
+                                              ostClassID cls, bool complex);
+KELVO_HOST_API void ostDestroyArray(
+    ostArray a);  // destroys a and, for cells and structures, their elements
 
 }  // namespace matrix::detail::noninlined::ost_array_api
 
 // --- host extension calls ----------------------------------------------------------------------
 // Runs the host function `name` with nrhs inputs and fills nlhs result slots with new arrays owned
 // by the caller. 0 when the function ran; any other value when it failed or does not exist.
-int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs, const char* name);
+KELVO_HOST_API int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs,
+                                  const char* name);
 // printf-style warnings, with and without a warning identifier. Compilers that know the format
 // attribute check the arguments against the format.
 #if defined(__GNUC__) || defined(__clang__)
@@ -121,5 +131,6 @@ int ostxCallOstrel(int nlhs, ostArray* plhs, int nrhs, ostArray* prhs, const cha
 #else
 #define OSTX_PRINTF_FORMAT(formatIndex, firstArgument)
 #endif
-void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...) OSTX_PRINTF_FORMAT(2, 3);
-void ostxWarnMsgTxt(const char* format, ...) OSTX_PRINTF_FORMAT(1, 2);
+KELVO_HOST_API void ostxWarnMsgIdAndTxt(const char* identifier, const char* format, ...)
+    OSTX_PRINTF_FORMAT(2, 3);
+KELVO_HOST_API void ostxWarnMsgTxt(const char* format, ...) OSTX_PRINTF_FORMAT(1, 2);

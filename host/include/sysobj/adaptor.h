@@ -3,6 +3,7 @@
 // parameter indices are zero-based and are not range-checked by callers.
 #pragma once
 
+#include "kelvo_host/export.h"
 #include "matrix/ost_array.h"
 
 namespace sysobj {
@@ -52,55 +53,59 @@ enum PortFrameData : int {
 };
 
 // --- ports ---------------------------------------------------------------------------------------
-int ssGetNumInputPorts(SysObjAdaptorSFun* S);
-int ssGetNumOutputPorts(SysObjAdaptorSFun* S);
-int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port);  // -1 while unset
-int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port);
-int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int dataTypeId);
-int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int dataTypeId);
-int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port);  // 1 complex, 0 real, -1 inherited
-int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port);
-int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int complexity);
-int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int complexity);
-int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port);  // -1 dynamically sized
-int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port);
-int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port);
-int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port);
-int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port);
-int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port);
-int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port);  // 1 frames, 0 samples, -1 inherited
-int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssGetNumInputPorts(SysObjAdaptorSFun* S);
+KELVO_HOST_API int ssGetNumOutputPorts(SysObjAdaptorSFun* S);
+KELVO_HOST_API int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port);  // -1 while unset
+KELVO_HOST_API int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int dataTypeId);
+KELVO_HOST_API int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int dataTypeId);
+KELVO_HOST_API int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S,
+                                               int port);  // 1 complex, 0 real, -1 inherited
+KELVO_HOST_API int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int complexity);
+KELVO_HOST_API int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int complexity);
+KELVO_HOST_API int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port);  // -1 dynamically sized
+KELVO_HOST_API int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API int ssGetInputPortFrameData(SysObjAdaptorSFun* S,
+                                           int port);  // 1 frames, 0 samples, -1 inherited
+KELVO_HOST_API int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port);
 // Copies the record; the caller keeps ownership of it and of its dimension array.
-int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info);
-double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port);
-double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port);
-double ssGetSampleTime(SysObjAdaptorSFun* S, int sampleTimeIndex);
+KELVO_HOST_API int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port,
+                                               const DimsInfo_tag* info);
+KELVO_HOST_API double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API double ssGetSampleTime(SysObjAdaptorSFun* S, int sampleTimeIndex);
 
 // --- data types ----------------------------------------------------------------------------------
 // Bytes of one real value of the type; -1 for a type the host does not know (-1 included).
-int ssGetDataTypeSize(SysObjAdaptorSFun* S, int dataTypeId);
+KELVO_HOST_API int ssGetDataTypeSize(SysObjAdaptorSFun* S, int dataTypeId);
 
 // --- dialog parameters ---------------------------------------------------------------------------
-int ssGetSFcnParamsCount(SysObjAdaptorSFun* S);
-void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected);
-ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index);  // borrowed; null when missing
+KELVO_HOST_API int ssGetSFcnParamsCount(SysObjAdaptorSFun* S);
+KELVO_HOST_API void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected);
+KELVO_HOST_API ostArray ssGetSFcnParam(SysObjAdaptorSFun* S,
+                                       int index);  // borrowed; null when missing
 using mdlCheckParametersFcn = void (*)(SysObjAdaptorSFun* S);
-mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S);
-void sfcnCheckParameters(SysObjAdaptorSFun* S);
+KELVO_HOST_API mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S);
+KELVO_HOST_API void sfcnCheckParameters(SysObjAdaptorSFun* S);
 
 // --- status and identity -------------------------------------------------------------------------
-const char* ssGetErrorStatus(SysObjAdaptorSFun* S);  // null when no error is pending
+KELVO_HOST_API const char* ssGetErrorStatus(SysObjAdaptorSFun* S);  // null when no error is pending
 // The host keeps the pointer, not a copy: the text must outlive the block's current method.
-void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text);
-void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status);
-void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status);
-SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S);
-SolverMode ssGetSolverMode(SysObjAdaptorSFun* S);
-unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S);
-const char* ssGetPath(SysObjAdaptorSFun* S);
-const char* ssGetSComponentClassName(SysObjAdaptorSFun* S);
+KELVO_HOST_API void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text);
+KELVO_HOST_API void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status);
+KELVO_HOST_API void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status);
+KELVO_HOST_API SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S);
+KELVO_HOST_API SolverMode ssGetSolverMode(SysObjAdaptorSFun* S);
+KELVO_HOST_API unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S);
+KELVO_HOST_API const char* ssGetPath(SysObjAdaptorSFun* S);
+KELVO_HOST_API const char* ssGetSComponentClassName(SysObjAdaptorSFun* S);
 
 }  // namespace sysobj
 
 // Name of the System object method the host is running now on this thread.
-const char* sysObjGetCurrentlyExecutingFcnName();
+KELVO_HOST_API const char* sysObjGetCurrentlyExecutingFcnName();

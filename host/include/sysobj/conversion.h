@@ -8,6 +8,7 @@
 // non-zero value. Towards single a value beyond the type's range becomes an infinity.
 #pragma once
 
+#include "kelvo_host/export.h"
 #include "sysobj/adaptor.h"
 
 namespace sysobj {
@@ -16,15 +17,17 @@ namespace sysobj {
 // real-world value 0 (for a fixed-point type with a bias, the stored integer nearest to -bias,
 // saturated). The memory belongs to the host. For a type the host cannot convert it holds zero
 // bytes.
-const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int dataTypeId);
+KELVO_HOST_API const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int dataTypeId);
 
 // Converts `count` real values at `src` of type `srcId` into type `dstId` at `dst`; `options` must
 // be null. The first form asks the source type for the conversion, the second the destination
 // type; both answer 1 on success and 0, writing nothing, when either type has no conversion or the
 // count is negative.
-int ssCallConvertBetweenForSrcId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
-                                 const void* src, void* options, void* dst);
-int ssCallConvertBetweenForDstId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
-                                 const void* src, void* options, void* dst);
+KELVO_HOST_API int ssCallConvertBetweenForSrcId(SysObjAdaptorSFun* S, int dstId, int srcId,
+                                                int count, const void* src, void* options,
+                                                void* dst);
+KELVO_HOST_API int ssCallConvertBetweenForDstId(SysObjAdaptorSFun* S, int dstId, int srcId,
+                                                int count, const void* src, void* options,
+                                                void* dst);
 
 }  // namespace sysobj

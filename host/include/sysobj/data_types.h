@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fxp/fxp_core.h"
+#include "kelvo_host/export.h"
 #include "sysobj/adaptor.h"
 
 // The built-in data type identifiers as an enumeration.
@@ -28,13 +29,14 @@ inline constexpr int kInvalidDataType = -10;
 
 // Property record of a data type, or null when the host holds none for it. Built-in types have
 // records too (integers as binary-point fixed point of their size, boolean as 1-bit mode 4).
-const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun* S, int dataTypeId);
+KELVO_HOST_API const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun* S, int dataTypeId);
 
 // Model-wide override and its scope, written through the pointer.
-void ssGetDataTypeOverride(SysObjAdaptorSFun* S, FixPtDataTypeOverride* value);
-void ssGetDataTypeOverrideAppliesTo(SysObjAdaptorSFun* S, FixPtDataTypeOverrideAppliesTo* value);
+KELVO_HOST_API void ssGetDataTypeOverride(SysObjAdaptorSFun* S, FixPtDataTypeOverride* value);
+KELVO_HOST_API void ssGetDataTypeOverrideAppliesTo(SysObjAdaptorSFun* S,
+                                                   FixPtDataTypeOverrideAppliesTo* value);
 
-class DataTypeManager {
+class KELVO_HOST_API DataTypeManager {
  public:
   // True for registered fixed-point and scaled-double types; false for built-in types.
   static bool isFixptDataType(int dataTypeId);
@@ -45,7 +47,7 @@ class DataTypeManager {
 // Registers types by their attributes. Equal attributes give the identifier registered before;
 // the answer is kInvalidDataType (-10) when the host refuses: a word length outside 1 to 128, a
 // fractional slope that is not a finite positive number, or a bias that is not finite.
-class FixptGateway {
+class KELVO_HOST_API FixptGateway {
  public:
   static FixptGateway& getInstance();
 

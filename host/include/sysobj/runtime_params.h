@@ -2,6 +2,7 @@
 // has created them from its data.
 #pragma once
 
+#include "kelvo_host/export.h"
 #include "sysobj/adaptor.h"
 
 namespace sysobj {
@@ -24,18 +25,20 @@ struct ssParamRec_tag {
 // the product of the dimensions (1 without dimensions) values, doubled when `complexSignal` is 1.
 // The dimensions, the indices and the name are copied too; the caller keeps all it passed.
 // `flag` and `tag` are stored as given. The second identifier and complexity must repeat the first.
-void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int numDims,
-                                  const int* dims, int dataTypeId, int complexSignal,
-                                  unsigned char flag, int numIndices, const int* indices, int tag,
-                                  const char* name, int dataTypeIdAgain, int complexSignalAgain);
+KELVO_HOST_API void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data,
+                                                 int numDims, const int* dims, int dataTypeId,
+                                                 int complexSignal, unsigned char flag,
+                                                 int numIndices, const int* indices, int tag,
+                                                 const char* name, int dataTypeIdAgain,
+                                                 int complexSignalAgain);
 
 // Replaces the stored values of run-time parameter `index` (zero-based, in order of creation) by a
 // copy of `data` of the given type and complexity, with the parameter's dimensions.
-void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* data, int dataTypeId,
-                                  int complexSignal);
+KELVO_HOST_API void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* data,
+                                                 int dataTypeId, int complexSignal);
 
 // The record of run-time parameter `index`; throws std::out_of_range for an index the block has
 // not created.
-ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index);
+KELVO_HOST_API ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index);
 
 }  // namespace sysobj

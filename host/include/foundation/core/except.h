@@ -5,11 +5,12 @@
 #include <boost/exception/exception.hpp>
 #include <string>
 
+#include "kelvo_host/export.h"
 #include "resource_core/base_msg_id.h"
 
 namespace foundation::core::except {
 
-class IException : public virtual boost::exception {
+class KELVO_HOST_API IException : public virtual boost::exception {
  public:
   IException() = default;
   IException(const IException&) = default;
@@ -27,7 +28,7 @@ class IException : public virtual boost::exception {
   mutable std::string whatText_;
 };
 
-class IUserException : public IException {
+class KELVO_HOST_API IUserException : public IException {
  public:
   virtual std::u16string convert_str(const std::string& narrow) const;
   virtual std::string convert_str(const std::u16string& wide) const;
@@ -35,7 +36,7 @@ class IUserException : public IException {
   virtual std::u16string ToUstringImpl() const;
 };
 
-class IMsgIDException : public IUserException {
+class KELVO_HOST_API IMsgIDException : public IUserException {
  public:
   // Error identifier text for a message record: "catalog:key".
   static std::string get_error_id(const resource_core::BaseMsgID& msg);
