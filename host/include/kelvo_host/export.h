@@ -5,8 +5,8 @@
 ///
 /// On Windows the host is a DLL and exports exactly what carries the mark: KELVO_HOST_API is
 /// __declspec(dllexport) while the host builds (KELVO_HOST_BUILDING_LIBRARY, set by its build) and
-/// __declspec(dllimport) for every user. On Linux it is the default visibility attribute; the host
-/// there is built with default visibility, so it exports its other functions too.
+/// __declspec(dllimport) for every user. On Linux it is the default visibility attribute and the
+/// host is built with hidden visibility, so its shared object exports the same set.
 #pragma once
 
 #if defined(_WIN32)
