@@ -57,7 +57,7 @@ struct Placeholders {
 };
 
 // Reads the placeholders of a text: positional, {0} to {n-1} each at least once, no format
-// specification; "{{" and "}}" are literal braces.
+// options such as {0:>5}; "{{" and "}}" are literal braces.
 Placeholders placeholders(const std::string& text) {
   std::set<std::size_t> used;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -19,7 +19,7 @@
 /// catalog may hold ':' itself, as "myblocks:average" does); the text is the rest of the line,
 /// spaces around it trimmed. Every text obeys the rules of the host's own catalog: placeholders are
 /// positional, exactly {0} to {n-1} for a message of n arguments, each used at least once, with no
-/// format specification; "{{" and "}}" stand for literal braces.
+/// format options such as {0:>5}; "{{" and "}}" stand for literal braces.
 ///
 /// Adding is all or nothing: a batch (a table, or a whole file) with any fault adds nothing and
 /// throws a CatalogError naming the file, the line (for a table, the entry's number) and the key.
