@@ -59,6 +59,9 @@ wine_run=build/windows/wine-run.sh
 # The wineserver the runs share stays up between them; it is stopped however the step ends.
 trap '"${wine_run}" --stop' EXIT
 cmake --build --preset windows
+# Test discovery may have left a lingering server; the tests, eight at a time, get one that stays.
+"${wine_run}" --stop
+"${wine_run}" --start
 ctest --preset windows
 # The example as the README's command runs it, with its plot data; text mode on Windows ends the
 # lines with CR LF, otherwise output and data must be the Linux run's to the byte.
