@@ -109,6 +109,13 @@ void interleave(const InterleaveKernels& kernels, bool oneElement, const unsigne
   kernel(re, im, out, count, n, 2 * count * n >= streamFrom);
 }
 
+// Keeps the first-call path out of line; MSVC spells the attribute its own way.
+#if defined(_MSC_VER) && !defined(__clang__)
+#define KSC_NOINLINE __declspec(noinline)
+#else
+#define KSC_NOINLINE [[gnu::noinline]]
+#endif
+
 namespace {
 
 // The choice once made, for the calls after: reading it is one load, where the guard of the
@@ -117,9 +124,8 @@ std::atomic<const InterleaveChoice*> published{nullptr};
 
 // The process's first calls (more than one when they race): make or wait for the choice, then
 // interleave.
-[[gnu::noinline]] void interleaveFirst(bool oneElement, const unsigned char* re,
-                                       const unsigned char* im, unsigned char* out,
-                                       std::size_t count, std::size_t n) {
+KSC_NOINLINE void interleaveFirst(bool oneElement, const unsigned char* re, const unsigned char* im,
+                                  unsigned char* out, std::size_t count, std::size_t n) {
   const InterleaveChoice& choice = interleaveChoice();
   published.store(&choice, std::memory_order_release);
   interleave(*choice.kernels, oneElement, re, im, out, count, n, choice.streamFrom);
