@@ -49,8 +49,18 @@ typename V::Reg broadcast(const unsigned char* p) {
   }
 }
 
-// Copies the elements from..to-1 of N-byte parts one part at a time. kOne: every imaginary part
-// is the element at im.
+// Copies the elements from..to-1 of n-byte parts one part at a time, one library copy each. kOne:
+// every imaginary part is the element at im.
+template <bool kOne>
+void copyParts(const unsigned char* re, const unsigned char* im, unsigned char* out, std::size_t n,
+               std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) {
+    std::memcpy(out + 2 * i * n, re + i * n, n);
+    std::memcpy(out + (2 * i + 1) * n, kOne ? im : im + i * n, n);
+  }
+}
+
+// The same for N-byte parts, N known here, so that each copy is a fixed-size move.
 template <class V, std::size_t N, bool kOne>
 void partByPart(const unsigned char* re, const unsigned char* im, unsigned char* out,
                 std::size_t from, std::size_t to) {
@@ -157,10 +167,7 @@ struct Spilling {
         std::memcpy(out + (2 * i + 1) * n, kOne ? padded : im + i * n, W);
       }
     }
-    for (; i < count; ++i) {
-      std::memcpy(out + 2 * i * n, re + i * n, n);
-      std::memcpy(out + (2 * i + 1) * n, kOne ? im : im + i * n, n);
-    }
+    copyParts<kOne>(re, im, out, n, i, count);
   }
 };
 
@@ -169,10 +176,7 @@ template <class V, bool kOne>
 struct Large {
   static void run(const unsigned char* re, const unsigned char* im, unsigned char* out,
                   std::size_t count, std::size_t n, bool /*stream*/) {
-    for (std::size_t i = 0; i < count; ++i) {
-      std::memcpy(out + 2 * i * n, re + i * n, n);
-      std::memcpy(out + (2 * i + 1) * n, kOne ? im : im + i * n, n);
-    }
+    copyParts<kOne>(re, im, out, n, 0, count);
   }
 };
 
