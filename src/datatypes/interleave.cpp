@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <limits>
 
 #if KSC_INTERLEAVE_X86
@@ -15,45 +16,22 @@ namespace KelvoSimCommon::detail {
 
 namespace {
 
-struct Supported {
-  std::array<const InterleaveKernels*, 3> tables{};
-  std::size_t size = 0;
-};
+constexpr std::uint32_t bit(unsigned n) { return std::uint32_t{1} << n; }
 
-#if KSC_INTERLEAVE_X86
-
-bool runsAvx2() {
-  __builtin_cpu_init();  // the processor model may not be read yet when called from a constructor
-  return __builtin_cpu_supports("avx2") != 0;
-}
-
-// Bytes of the largest data or unified cache of the highest level, one instance of it, from the
-// processor's cache descriptions (leaf 4 on Intel, 0x8000001D on AMD and Hygon, same layout);
-// 0 when the processor describes none.
-std::size_t lastLevelCacheBytes() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(0, &a, &b, &c, &d) == 0) return 0;
-  constexpr unsigned kAuth = 0x68747541, kHygo = 0x6f677948;  // "Auth"enticAMD, "Hygo"nGenuine
-  unsigned leaf = 4;
-  if (b == kAuth || b == kHygo) {
-    constexpr unsigned kTopologyExtensions = 1u << 22;
-    if (static_cast<unsigned>(__get_cpuid_max(0x80000000, nullptr)) < 0x8000001D ||
-        __get_cpuid(0x80000001, &a, &b, &c, &d) == 0 || (c & kTopologyExtensions) == 0)
-      return 0;
-    leaf = 0x8000001D;
-  } else if (a < 4) {
-    return 0;
-  }
+// Bytes of one instance of the largest data or unified cache of the highest level among the
+// descriptions of `leaf` (4 or 0x8000001D, the same layout).
+std::size_t largestCacheOfHighestLevel(const ProcessorQuery& query, std::uint32_t leaf) {
   std::size_t largest = 0;
   unsigned highest = 0;
-  for (unsigned index = 0; index < 16; ++index) {
-    __cpuid_count(leaf, index, a, b, c, d);
-    const unsigned type = a & 0x1F;  // 0 no more caches, 1 data, 2 instruction, 3 unified
+  for (std::uint32_t index = 0; index < 16; ++index) {
+    const CpuidAnswer r = query.cpuid(leaf, index);
+    const unsigned type = r.a & 0x1F;  // 0 no more caches, 1 data, 2 instruction, 3 unified
     if (type == 0) break;
     if (type == 2) continue;
-    const unsigned level = (a >> 5) & 7;
-    const std::size_t bytes = std::size_t{(b >> 22) + 1} * (((b >> 12) & 0x3FF) + 1) *
-                              ((b & 0xFFF) + 1) * (std::size_t{c} + 1);
+    const unsigned level = (r.a >> 5) & 7;
+    // ways x partitions x line size x sets
+    const std::size_t bytes = std::size_t{(r.b >> 22) + 1} * (((r.b >> 12) & 0x3FF) + 1) *
+                              ((r.b & 0xFFF) + 1) * (std::size_t{r.c} + 1);
     if (level > highest || (level == highest && bytes > largest)) {
       highest = level;
       largest = bytes;
@@ -62,41 +40,106 @@ std::size_t lastLevelCacheBytes() {
   return largest;
 }
 
+}  // namespace
+
+ProcessorFacts readProcessorFacts(const ProcessorQuery& query) {
+  ProcessorFacts facts;
+  const CpuidAnswer vendor = query.cpuid(0, 0);
+  const std::uint32_t highestLeaf = vendor.a;
+  if (highestLeaf < 1) return facts;
+
+  // Registers the system saves: bits 1 and 2 the 16- and 32-byte registers, 5 to 7 the mask
+  // registers and the upper halves of the 64-byte ones.
+  const CpuidAnswer features = query.cpuid(1, 0);
+  constexpr std::uint32_t kOsSavesState = bit(27), kAvx = bit(28);
+  const std::uint64_t saved = (features.c & kOsSavesState) != 0 ? query.savedState() : 0;
+  constexpr std::uint64_t kAvxState = 0x6, kAvx512State = 0xE6;
+  const CpuidAnswer extended = highestLeaf >= 7 ? query.cpuid(7, 0) : CpuidAnswer{};
+  constexpr std::uint32_t kAvx2 = bit(5), kAvx512F = bit(16), kAvx512BW = bit(30),
+                          kAvx512VL = bit(31);
+  facts.avx2 =
+      (features.c & kAvx) != 0 && (saved & kAvxState) == kAvxState && (extended.b & kAvx2) != 0;
+  constexpr std::uint32_t kAvx512 = kAvx512F | kAvx512BW | kAvx512VL;
+  facts.avx512 =
+      facts.avx2 && (saved & kAvx512State) == kAvx512State && (extended.b & kAvx512) == kAvx512;
+
+  constexpr std::uint32_t kAuth = 0x68747541, kHygo = 0x6f677948;  // "Auth"enticAMD, "Hygo"nGenuine
+  if (vendor.b == kAuth || vendor.b == kHygo) {
+    constexpr std::uint32_t kTopologyExtensions = bit(22);
+    const std::uint32_t highestExtended = query.cpuid(0x80000000, 0).a;
+    if (highestExtended >= 0x8000001D && (query.cpuid(0x80000001, 0).c & kTopologyExtensions) != 0)
+      facts.lastLevelCacheBytes = largestCacheOfHighestLevel(query, 0x8000001D);
+  } else if (highestLeaf >= 4) {
+    facts.lastLevelCacheBytes = largestCacheOfHighestLevel(query, 4);
+  }
+  return facts;
+}
+
+#if KSC_INTERLEAVE_X86
+
+namespace {
+
+CpuidAnswer cpuid(std::uint32_t leaf, std::uint32_t subleaf) {
+  CpuidAnswer r;
+  __cpuid_count(leaf, subleaf, r.a, r.b, r.c, r.d);
+  return r;
+}
+
+// XGETBV with ECX 0, written out so that no source needs the XSAVE instruction set enabled.
+std::uint64_t savedState() {
+  std::uint32_t low = 0, high = 0;
+  __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (std::uint64_t{high} << 32) | low;
+}
+
+}  // namespace
+
+ProcessorFacts processorFacts() { return readProcessorFacts({&cpuid, &savedState}); }
+
 #else
 
-std::size_t lastLevelCacheBytes() { return 0; }
+ProcessorFacts processorFacts() { return {}; }
 
 #endif
 
-const Supported& supported() {
-  static const Supported list = [] {
-    Supported s;
-    s.tables[s.size++] = &kPortableInterleave;
+SupportedKernels supportedKernelsFor(const ProcessorFacts& facts) {
+  SupportedKernels s;
+  s.tables[s.size++] = &kPortableInterleave;
 #if KSC_INTERLEAVE_X86
-    s.tables[s.size++] = &kSse2Interleave;
-    if (runsAvx2()) s.tables[s.size++] = &kAvx2Interleave;
+  s.tables[s.size++] = &kSse2Interleave;
+  if (facts.avx2) s.tables[s.size++] = &kAvx2Interleave;
+  if (facts.avx512) s.tables[s.size++] = &kAvx512Interleave;
+#else
+  (void)facts;
 #endif
-    return s;
-  }();
-  return list;
+  return s;
+}
+
+InterleaveChoice chooseInterleave(const ProcessorFacts& facts) {
+  // A call's inputs and output together take twice the output's bytes. Once that exceeds the
+  // last-level cache, the output's first lines are evicted before the call ends, so caching them
+  // gains nothing, while the usual stores would first read each line from memory.
+  const std::size_t cache = facts.lastLevelCacheBytes;
+  return {supportedKernelsFor(facts).list().back(),
+          cache == 0 ? std::numeric_limits<std::size_t>::max() : cache / 2};
+}
+
+namespace {
+
+const ProcessorFacts& thisProcessor() {
+  static const ProcessorFacts facts = processorFacts();
+  return facts;
 }
 
 }  // namespace
 
 std::span<const InterleaveKernels* const> supportedInterleaveKernels() {
-  const Supported& s = supported();
-  return {s.tables.data(), s.size};
+  static const SupportedKernels supported = supportedKernelsFor(thisProcessor());
+  return supported.list();
 }
 
 const InterleaveChoice& interleaveChoice() {
-  // A call's inputs and output together take twice the output's bytes. Once that exceeds the
-  // last-level cache, the output's first lines are evicted before the call ends, so caching them
-  // gains nothing, while the usual stores would first read each line from memory.
-  static const InterleaveChoice choice = [] {
-    const std::size_t cache = lastLevelCacheBytes();
-    return InterleaveChoice{supportedInterleaveKernels().back(),
-                            cache == 0 ? std::numeric_limits<std::size_t>::max() : cache / 2};
-  }();
+  static const InterleaveChoice choice = chooseInterleave(thisProcessor());
   return choice;
 }
 

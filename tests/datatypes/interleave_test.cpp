@@ -14,7 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <limits>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -82,9 +85,9 @@ std::string label(const InterleaveKernels& k, bool oneElement, std::size_t n, st
 }
 
 // Counts below, at and past one and two registers' worth of elements for every register width
-// and element size (1 to 32 elements a register), and one with a long tail.
-const std::size_t kCounts[] = {1,  2,  3,  4,  5,  7,  8,  9,  15,  16,  17,
-                               31, 32, 33, 63, 64, 65, 66, 97, 129, 3001};
+// and element size (1 to 64 elements a register), and one with a long tail.
+const std::size_t kCounts[] = {1,  2,  3,  4,  5,  7,  8,   9,   15,  16,  17,  31,  32,
+                               33, 63, 64, 65, 66, 97, 127, 128, 129, 192, 193, 3001};
 // Sizes with a kernel of their own, sizes of the spilling kernels (up to 16, 32, 48 and 64 bytes
 // wide) and of the large-part kernel.
 const std::size_t kSizes[] = {1, 2, 3, 4, 5, 7, 8, 12, 16, 17, 24, 31, 32, 33, 48, 64, 65, 100};
@@ -101,26 +104,46 @@ const std::vector<Offsets> kOffsets = [] {
   return o;
 }();
 
-TEST(InterleaveKernels, EveryTableMatchesAByteCopyAndWritesNothingBeyond) {
+// Every table the build has; a table the processor does not run is reported as not run.
+const InterleaveKernels* const kBuiltTables[] = {
+    &kPortableInterleave,
+#if KSC_INTERLEAVE_X86
+    &kSse2Interleave,
+    &kAvx2Interleave,
+    &kAvx512Interleave,
+#endif
+};
+
+bool runsHere(const InterleaveKernels* k) {
   const auto tables = supportedInterleaveKernels();
-  ASSERT_FALSE(tables.empty());
-  for (const InterleaveKernels* k : tables) {
-    for (const bool oneElement : {false, true}) {
-      for (const std::size_t n : kSizes) {
-        for (const std::size_t count : kCounts) {
-          for (const Offsets& o : kOffsets) {
-            for (const bool stream : {false, true}) {
-              SCOPED_TRACE(label(*k, oneElement, n, count, o.re, o.im, o.out, stream));
-              Buffers b(count, n, o.re, o.im, o.out);
-              interleave(*k, oneElement, b.re, b.im, b.out, count, n, stream ? 0 : kNever);
-              ASSERT_EQ(b.written(), b.expected(count, n, oneElement));
-            }
+  return std::find(tables.begin(), tables.end(), k) != tables.end();
+}
+
+class EveryTable : public ::testing::TestWithParam<const InterleaveKernels*> {};
+
+TEST_P(EveryTable, MatchesAByteCopyAndWritesNothingBeyond) {
+  const InterleaveKernels* k = GetParam();
+  if (!runsHere(k)) {
+    GTEST_SKIP() << "the " << k->name << " table was not run: this processor lacks it";
+  }
+  for (const bool oneElement : {false, true}) {
+    for (const std::size_t n : kSizes) {
+      for (const std::size_t count : kCounts) {
+        for (const Offsets& o : kOffsets) {
+          for (const bool stream : {false, true}) {
+            SCOPED_TRACE(label(*k, oneElement, n, count, o.re, o.im, o.out, stream));
+            Buffers b(count, n, o.re, o.im, o.out);
+            interleave(*k, oneElement, b.re, b.im, b.out, count, n, stream ? 0 : kNever);
+            ASSERT_EQ(b.written(), b.expected(count, n, oneElement));
           }
         }
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(InterleaveKernels, EveryTable, ::testing::ValuesIn(kBuiltTables),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 TEST(InterleaveKernels, CountOrSizeZeroTouchesNothing) {
   for (const InterleaveKernels* k : supportedInterleaveKernels()) {
@@ -206,16 +229,283 @@ TEST(InterleaveDispatch, StreamedAndUsualStoresAgreeAroundTheThreshold) {
   }
 }
 
-TEST(InterleaveDispatch, TheChoiceIsTheWidestSupportedTable) {
+// A processor made of identification answers: the vendor, the highest basic and extended leaves,
+// the feature bits, the saved-state mask and cache descriptions in leaf 4 and in 0x8000001D. It
+// records any leaf asked past the highest the processor reports, and the saved-state questions.
+struct Cache {
+  unsigned level, type;  // type 1 data, 2 instruction, 3 unified
+  std::size_t bytes;
+};
+struct FakeProcessor {
+  const char* vendor;  // 12 characters
+  std::uint32_t highestLeaf, highestExtended;
+  std::uint32_t leaf1c, leaf7b, extended1c;
+  std::uint64_t xcr0;
+  std::vector<Cache> leaf4, leaf8000001D;
+};
+
+const FakeProcessor* fake = nullptr;
+std::vector<std::uint32_t> leavesPastTheHighest;
+int savedStateQuestions = 0;
+
+CpuidAnswer describe(const Cache& c) {
+  // 8 ways, 1 partition, 64-byte lines, the sets that make up the size.
+  return {c.type | (c.level << 5), (7u << 22) | 63u, static_cast<std::uint32_t>(c.bytes / 512 - 1),
+          0};
+}
+
+CpuidAnswer fakeCpuid(std::uint32_t leaf, std::uint32_t subleaf) {
+  const FakeProcessor& p = *fake;
+  const bool extended = leaf >= 0x80000000;
+  if (leaf > (extended ? p.highestExtended : p.highestLeaf)) {
+    leavesPastTheHighest.push_back(leaf);
+    return {};
+  }
+  CpuidAnswer r;
+  if (leaf == 0) {
+    r.a = p.highestLeaf;
+    std::memcpy(&r.b, p.vendor, 4);  // "Genu" "ineI" "ntel" in EBX, EDX, ECX
+    std::memcpy(&r.d, p.vendor + 4, 4);
+    std::memcpy(&r.c, p.vendor + 8, 4);
+  } else if (leaf == 1) {
+    r.c = p.leaf1c;
+  } else if (leaf == 7 && subleaf == 0) {
+    r.b = p.leaf7b;
+  } else if (leaf == 0x80000000) {
+    r.a = p.highestExtended;
+  } else if (leaf == 0x80000001) {
+    r.c = p.extended1c;
+  } else if (leaf == 4 || leaf == 0x8000001D) {
+    const std::vector<Cache>& caches = leaf == 4 ? p.leaf4 : p.leaf8000001D;
+    if (subleaf < caches.size()) r = describe(caches[subleaf]);
+  }
+  return r;
+}
+
+std::uint64_t fakeSavedState() {
+  ++savedStateQuestions;
+  return fake->xcr0;
+}
+
+std::string names(std::span<const InterleaveKernels* const> tables) {
+  std::string text;
+  for (const InterleaveKernels* k : tables) text += std::string(text.empty() ? "" : " ") + k->name;
+  return text;
+}
+
+TEST(InterleaveChoice, ReadsFeaturesAndTheLastLevelCacheOfEitherVendor) {
+  constexpr std::uint32_t kOsxsave = 1u << 27, kAvx = 1u << 28, kAvx2 = 1u << 5, kF = 1u << 16,
+                          kBW = 1u << 30, kVL = 1u << 31, kTopology = 1u << 22;
+  constexpr std::uint32_t kLeaf1 = kOsxsave | kAvx, kAll7 = kAvx2 | kF | kBW | kVL;
+  constexpr std::size_t kMiB = std::size_t{1} << 20, kKiB = 1024;
+  // Intel's cache list, in leaf 4: L3 of 30 MiB. AMD's, in 0x8000001D: two L3 sizes, the larger
+  // counts. Each vendor's other leaf describes something else, which must not be read.
+  const std::vector<Cache> intel = {
+      {1, 1, 48 * kKiB}, {1, 2, 32 * kKiB}, {2, 3, 2 * kMiB}, {3, 3, 30 * kMiB}};
+  const std::vector<Cache> amd = {{1, 1, 48 * kKiB}, {1, 2, 32 * kKiB}, {2, 3, kMiB},
+                                  {3, 3, 16 * kMiB}, {3, 3, 32 * kMiB}, {3, 2, 64 * kMiB}};
+  const std::vector<Cache> other = {{3, 3, 4 * kMiB}};
+  struct Case {
+    const char* what;
+    FakeProcessor processor;
+    bool avx2, avx512;
+    std::size_t cache;
+    int savedStateQuestions;
+  };
+  const Case cases[] = {
+      {"Intel, AVX-512",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, kAll7, 0, 0xE7, intel, other},
+       true,
+       true,
+       30 * kMiB,
+       1},
+      {"AMD, AVX-512",
+       {"AuthenticAMD", 0x10, 0x80000028, kLeaf1, kAll7, kTopology, 0xE7, other, amd},
+       true,
+       true,
+       32 * kMiB,
+       1},
+      {"Hygon, AVX2",
+       {"HygonGenuine", 0xD, 0x8000001F, kLeaf1, kAvx2, kTopology, 0x7, other, amd},
+       true,
+       false,
+       32 * kMiB,
+       1},
+      {"AMD without topology extensions",
+       {"AuthenticAMD", 0x10, 0x80000028, kLeaf1, kAll7, 0, 0xE7, other, amd},
+       true,
+       true,
+       0,
+       1},
+      {"AMD whose extended leaves end before the cache list",
+       {"AuthenticAMD", 0x10, 0x8000001C, kLeaf1, kAll7, kTopology, 0xE7, other, amd},
+       true,
+       true,
+       0,
+       1},
+      {"the system saves no 64-byte registers",
+       {"AuthenticAMD", 0x10, 0x80000028, kLeaf1, kAll7, kTopology, 0x7, other, amd},
+       true,
+       false,
+       32 * kMiB,
+       1},
+      {"the system saves no mask registers",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, kAll7, 0, 0xC7, intel, other},
+       true,
+       false,
+       30 * kMiB,
+       1},
+      {"the system saves no 32-byte registers",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, kAll7, 0, 0x3, intel, other},
+       false,
+       false,
+       30 * kMiB,
+       1},
+      {"the system enables no saved-state mask",
+       {"GenuineIntel", 0x20, 0x80000008, kAvx, kAll7, 0, 0xE7, intel, other},
+       false,
+       false,
+       30 * kMiB,
+       0},
+      {"AVX-512 without BW",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, kAvx2 | kF | kVL, 0, 0xE7, intel, other},
+       true,
+       false,
+       30 * kMiB,
+       1},
+      {"AVX-512 without VL",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, kAvx2 | kF | kBW, 0, 0xE7, intel, other},
+       true,
+       false,
+       30 * kMiB,
+       1},
+      {"AVX without AVX2",
+       {"GenuineIntel", 0x20, 0x80000008, kLeaf1, 0, 0, 0xE7, intel, other},
+       false,
+       false,
+       30 * kMiB,
+       1},
+      {"no leaf 7 and no leaf 4",
+       {"GenuineIntel", 3, 0x80000008, kLeaf1, kAll7, 0, 0xE7, intel, other},
+       false,
+       false,
+       0,
+       1},
+      {"no leaf 1",
+       {"GenuineIntel", 0, 0x80000008, kLeaf1, kAll7, 0, 0xE7, intel, other},
+       false,
+       false,
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake = &c.processor;
+    leavesPastTheHighest.clear();
+    savedStateQuestions = 0;
+    const ProcessorFacts facts = readProcessorFacts({&fakeCpuid, &fakeSavedState});
+    EXPECT_EQ(facts.avx2, c.avx2);
+    EXPECT_EQ(facts.avx512, c.avx512);
+    EXPECT_EQ(facts.lastLevelCacheBytes, c.cache);
+    EXPECT_EQ(savedStateQuestions, c.savedStateQuestions);
+    EXPECT_TRUE(leavesPastTheHighest.empty()) << "asked leaf " << leavesPastTheHighest.front();
+  }
+  fake = nullptr;
+}
+
+TEST(InterleaveChoice, TablesAndStreamingFollowTheFacts) {
+  constexpr std::size_t k32MiB = std::size_t{32} << 20;
+  struct Case {
+    ProcessorFacts facts;
+    const char* tables;  // on x86-64; elsewhere only the portable table
+    std::size_t streamFrom;
+  };
+  const Case cases[] = {
+      {{false, false, 0}, "portable sse2", kNever},
+      {{true, false, k32MiB}, "portable sse2 avx2", k32MiB / 2},
+      {{true, true, k32MiB}, "portable sse2 avx2 avx512", k32MiB / 2},
+      {{true, true, 0}, "portable sse2 avx2 avx512", kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tables) + ", cache " + std::to_string(c.facts.lastLevelCacheBytes));
+    const SupportedKernels supported = supportedKernelsFor(c.facts);
+    const InterleaveChoice choice = chooseInterleave(c.facts);
+#if KSC_INTERLEAVE_X86
+    EXPECT_EQ(names(supported.list()), c.tables);
+#else
+    EXPECT_EQ(names(supported.list()), "portable");
+#endif
+    EXPECT_EQ(choice.kernels, supported.list().back());
+    EXPECT_EQ(choice.streamFrom, c.streamFrom);
+  }
+}
+
+#if defined(__linux__)
+// The flags line of /proc/cpuinfo, with a space before and after each flag.
+std::string cpuinfoFlags() {
+  std::ifstream in("/proc/cpuinfo");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("flags", 0) == 0) return line.substr(line.find(':') + 1) + " ";
+  return {};
+}
+
+// The size in bytes of the largest data or unified cache of the highest level the system lists
+// for processor 0; 0 when it lists none.
+std::size_t listedLastLevelCache() {
+  std::size_t largest = 0;
+  unsigned highest = 0;
+  for (int index = 0; index < 16; ++index) {
+    const std::string dir = "/sys/devices/system/cpu/cpu0/cache/index" + std::to_string(index);
+    std::ifstream levelFile(dir + "/level"), typeFile(dir + "/type"), sizeFile(dir + "/size");
+    unsigned level = 0;
+    std::string type, size;
+    if (!(levelFile >> level) || !(typeFile >> type) || !(sizeFile >> size)) break;
+    if (type == "Instruction") continue;
+    std::size_t bytes = std::stoull(size);
+    if (size.back() == 'K') bytes <<= 10;
+    if (size.back() == 'M') bytes <<= 20;
+    if (level > highest || (level == highest && bytes > largest)) highest = level, largest = bytes;
+  }
+  return largest;
+}
+#endif
+
+TEST(InterleaveChoice, ThisProcessorsTablesAndThreshold) {
   const auto tables = supportedInterleaveKernels();
   EXPECT_EQ(interleaveChoice().kernels, tables.back());
-  EXPECT_GT(interleaveChoice().streamFrom, std::size_t{1} << 16);  // no cache is that small
+  std::printf("interleave tables on this processor: %s; streaming from %zu bytes\n",
+              names(tables).c_str(), interleaveChoice().streamFrom);
 #if KSC_INTERLEAVE_X86
-  EXPECT_EQ(std::string(tables[1]->name), "sse2");
-  std::string names;
-  for (const InterleaveKernels* k : tables) names += std::string(k->name) + " ";
-  std::printf("interleave tables on this processor: %s; streaming from %zu bytes\n", names.c_str(),
-              interleaveChoice().streamFrom);
+  // What the compiler's run-time library reports, and on Linux what the system reports.
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+  const bool avx512 = __builtin_cpu_supports("avx512f") != 0 &&
+                      __builtin_cpu_supports("avx512bw") != 0 &&
+                      __builtin_cpu_supports("avx512vl") != 0;
+  const std::string expected =
+      std::string("portable sse2") + (avx2 ? " avx2" : "") + (avx512 ? " avx512" : "");
+  EXPECT_EQ(names(tables), expected);
+  const ProcessorFacts facts = processorFacts();
+#if defined(__linux__)
+  const std::string flags = cpuinfoFlags();
+  if (!flags.empty()) {
+    const auto has = [&](const char* flag) {
+      return flags.find(std::string(" ") + flag + " ") != std::string::npos;
+    };
+    EXPECT_EQ(facts.avx2, has("avx2"));
+    EXPECT_EQ(facts.avx512, has("avx512f") && has("avx512bw") && has("avx512vl"));
+  }
+  const std::size_t listed = listedLastLevelCache();
+  if (listed != 0) {
+    EXPECT_EQ(facts.lastLevelCacheBytes, listed);
+  }
+#endif
+  // Every x86-64 processor the project runs on describes its caches: streaming starts at half the
+  // last-level cache, a finite size.
+  EXPECT_GT(facts.lastLevelCacheBytes, std::size_t{1} << 17);
+  EXPECT_EQ(interleaveChoice().streamFrom, facts.lastLevelCacheBytes / 2);
+#else
+  EXPECT_EQ(names(tables), "portable");
 #endif
 }
 

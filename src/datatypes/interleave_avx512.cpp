@@ -1,0 +1,89 @@
+// The AVX-512 interleaving table: 64-byte registers, a whole cache line a store. This source alone
+// is compiled with AVX-512 F, BW and VL enabled, and its table is chosen only on processors that
+// run all three (interleave.cpp).
+//
+// Unpack instructions work within each 16-byte quarter of a register: unpacking the low parts of
+// each quarter gives the interleaved elements of eighths 0, 2, 4 and 6 of the output, the high
+// parts those of eighths 1, 3, 5 and 7. One two-register permute of 8-byte lanes for each output
+// register puts the eighths in order; 16-byte parts need only the permutes.
+
+#define KSC_INTERLEAVE_ISA avx512
+
+// gcc 12's AVX-512 intrinsics that take no source for masked-off lanes pass an "undefined"
+// register made by initialising a variable with itself, which its uninitialised-use warning then
+// reports wherever they are inlined; every lane of them is written, so the warning is silenced for
+// the intrinsics' header alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#endif
+#include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+namespace KelvoSimCommon::detail::avx512 {
+
+struct Avx512 {
+  using Reg = __m512i;
+  static constexpr std::size_t kBytes = 64;
+
+  static Reg load(const unsigned char* p) { return _mm512_loadu_si512(p); }
+  static void store(unsigned char* p, Reg v) { _mm512_storeu_si512(p, v); }
+  // One 64-byte streamed store, or four 16-byte ones where the address is only 16-byte aligned.
+  template <std::size_t kAlign>
+  static void stream(unsigned char* p, Reg v) {
+    if constexpr (kAlign == 64) {
+      _mm512_stream_si512(reinterpret_cast<__m512i*>(p), v);
+    } else {
+      auto* q = reinterpret_cast<__m128i*>(p);
+      _mm_stream_si128(q, _mm512_castsi512_si128(v));
+      _mm_stream_si128(q + 1, _mm512_extracti32x4_epi32(v, 1));
+      _mm_stream_si128(q + 2, _mm512_extracti32x4_epi32(v, 2));
+      _mm_stream_si128(q + 3, _mm512_extracti32x4_epi32(v, 3));
+    }
+  }
+  static void fence() { _mm_sfence(); }
+
+  // A register of copies of one element (broadcast()): by value for sizes up to 8, else 16 bytes.
+  static Reg copies(std::int8_t v) { return _mm512_set1_epi8(v); }
+  static Reg copies(std::int16_t v) { return _mm512_set1_epi16(v); }
+  static Reg copies(std::int32_t v) { return _mm512_set1_epi32(v); }
+  static Reg copies(std::int64_t v) { return _mm512_set1_epi64(v); }
+  static Reg copies16(const unsigned char* p) {
+    return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+
+  template <std::size_t N, bool kSame>
+  static void zip(Reg a, Reg b, Reg& lo, Reg& hi) {
+    Reg first = a, second = b;  // 16-byte parts are their own quarters
+    if constexpr (N == 1) {
+      first = _mm512_unpacklo_epi8(a, b), second = _mm512_unpackhi_epi8(a, b);
+    } else if constexpr (N == 2) {
+      first = _mm512_unpacklo_epi16(a, b), second = _mm512_unpackhi_epi16(a, b);
+    } else if constexpr (N == 4) {
+      first = _mm512_unpacklo_epi32(a, b), second = _mm512_unpackhi_epi32(a, b);
+    } else if constexpr (N == 8) {
+      first = _mm512_unpacklo_epi64(a, b), second = _mm512_unpackhi_epi64(a, b);
+    }
+    // Quarters 0 and 1 of first and second, alternating, then quarters 2 and 3.
+    const Reg lower = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const Reg upper = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    lo = _mm512_permutex2var_epi64(first, lower, second);
+    hi = _mm512_permutex2var_epi64(first, upper, second);
+  }
+};
+
+}  // namespace KelvoSimCommon::detail::avx512
+
+#include "datatypes/interleave_kernels.h"
+
+namespace KelvoSimCommon::detail {
+
+constinit const InterleaveKernels kAvx512Interleave = avx512::makeKernels<avx512::Avx512>("avx512");
+
+}  // namespace KelvoSimCommon::detail
