@@ -1,11 +1,13 @@
 // The benchmark executable's entry: runs the registered cases as usual (every Google Benchmark flag
-// works), then prints the table of targets. Exits with 1 when a target that ran is missed.
+// works), then prints where it ran and the table of targets. Exits with 1 when a target that ran is
+// missed.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "machine.h"
 #include "summary.h"
 
 namespace {
@@ -142,7 +144,9 @@ std::vector<TargetRow> targets() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  kelvo::bench::SummaryReporter reporter(targets());
+  const kelvo::bench::Machine machine = kelvo::bench::thisMachine();
+  kelvo::bench::addToContext(machine);
+  kelvo::bench::SummaryReporter reporter(targets(), kelvo::bench::describe(machine));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return reporter.allMet() ? 0 : 1;

@@ -23,8 +23,8 @@ std::string elementCount(double n) {
 
 }  // namespace
 
-SummaryReporter::SummaryReporter(std::vector<TargetRow> rows)
-    : benchmark::ConsoleReporter(OO_None), rows_(std::move(rows)) {}
+SummaryReporter::SummaryReporter(std::vector<TargetRow> rows, std::string machine)
+    : benchmark::ConsoleReporter(OO_None), rows_(std::move(rows)), machine_(std::move(machine)) {}
 
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -62,6 +62,7 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
 void SummaryReporter::Finalize() {
   ConsoleReporter::Finalize();
   std::ostream& out = GetOutputStream();
+  out << "\n" << machine_ << "\n";
   out << "\n| Case | Baseline in the same run | Measured | Target | Met |\n"
          "|---|---|---|---|---|\n";
   for (const TargetRow& row : rows_) printRow(out, row);

@@ -38,7 +38,8 @@ struct TargetRow {
 
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
-  explicit SummaryReporter(std::vector<TargetRow> rows);
+  // `machine` is printed above the table: where the run was made.
+  SummaryReporter(std::vector<TargetRow> rows, std::string machine);
 
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
@@ -67,6 +68,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   void printRow(std::ostream& out, const TargetRow& row);
 
   std::vector<TargetRow> rows_;
+  std::string machine_;
   std::map<std::string, Measured> measured_;  // by run name, "/manual_time" included
   std::map<std::string, Fit> fits_;           // by family name
   bool allMet_ = true;
