@@ -23,8 +23,10 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace KelvoSimCommon::detail::avx512 {
 
@@ -60,21 +62,60 @@ struct Avx512 {
 
   template <std::size_t N, bool kSame>
   static void zip(Reg a, Reg b, Reg& lo, Reg& hi) {
-    Reg first = a, second = b;  // 16-byte parts are their own quarters
     if constexpr (N == 1) {
-      first = _mm512_unpacklo_epi8(a, b), second = _mm512_unpackhi_epi8(a, b);
+      const Reg first = _mm512_unpacklo_epi8(a, b), second = _mm512_unpackhi_epi8(a, b);
+      // Quarters 0 and 1 of first and second, alternating, then quarters 2 and 3.
+      lo = _mm512_permutex2var_epi64(first, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), second);
+      hi = _mm512_permutex2var_epi64(first, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), second);
     } else if constexpr (N == 2) {
-      first = _mm512_unpacklo_epi16(a, b), second = _mm512_unpackhi_epi16(a, b);
+      lo = _mm512_permutex2var_epi16(a, lanes<32, 0>(), b);
+      hi = _mm512_permutex2var_epi16(a, lanes<32, 16>(), b);
     } else if constexpr (N == 4) {
-      first = _mm512_unpacklo_epi32(a, b), second = _mm512_unpackhi_epi32(a, b);
+      lo = _mm512_permutex2var_epi32(a, lanes<16, 0>(), b);
+      hi = _mm512_permutex2var_epi32(a, lanes<16, 8>(), b);
     } else if constexpr (N == 8) {
-      first = _mm512_unpacklo_epi64(a, b), second = _mm512_unpackhi_epi64(a, b);
+      lo = _mm512_permutex2var_epi64(a, lanes<8, 0>(), b);
+      hi = _mm512_permutex2var_epi64(a, lanes<8, 4>(), b);
+    } else {
+      lo = _mm512_permutex2var_epi64(a, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), b);
+      hi = _mm512_permutex2var_epi64(a, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), b);
     }
-    // Quarters 0 and 1 of first and second, alternating, then quarters 2 and 3.
-    const Reg lower = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
-    const Reg upper = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
-    lo = _mm512_permutex2var_epi64(first, lower, second);
-    hi = _mm512_permutex2var_epi64(first, upper, second);
+  }
+
+  // For a repeated element of 1 or 2 bytes (copies of it in b): the kBytes bytes of parts at p,
+  // interleaved with it, in two registers. Each half of the parts is widened to lanes twice the
+  // part's size, one instruction reading it from memory, and the element's copies, shifted to the
+  // high half of each lane, fill the other half: half the permutes of zip.
+  template <std::size_t N>
+  static void widen(const unsigned char* p, Reg b, Reg& lo, Reg& hi) requires(N == 1 || N == 2) {
+    const auto half = [p](std::size_t at) {
+      return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + at));
+    };
+    if constexpr (N == 1) {
+      const Reg high = _mm512_slli_epi16(b, 8);
+      lo = _mm512_or_si512(_mm512_cvtepu8_epi16(half(0)), high);
+      hi = _mm512_or_si512(_mm512_cvtepu8_epi16(half(32)), high);
+    } else {
+      const Reg high = _mm512_slli_epi32(b, 16);
+      lo = _mm512_or_si512(_mm512_cvtepu16_epi32(half(0)), high);
+      hi = _mm512_or_si512(_mm512_cvtepu16_epi32(half(32)), high);
+    }
+  }
+
+  // The indexes of a two-register permute of kLanes lanes a register that interleaves the lanes
+  // of the first register (indexes below kLanes) with those of the second, from lane kFrom of
+  // each on: kFrom, kLanes + kFrom, kFrom + 1, kLanes + kFrom + 1, and so on.
+  template <std::size_t kLanes, std::size_t kFrom>
+  static Reg lanes() {
+    using Lane = std::conditional_t<kLanes == 32, std::uint16_t,
+                                    std::conditional_t<kLanes == 16, std::uint32_t, std::uint64_t>>;
+    static constexpr std::array<Lane, kLanes> kIndexes = [] {
+      std::array<Lane, kLanes> indexes{};
+      for (std::size_t i = 0; i < kLanes; ++i)
+        indexes[i] = static_cast<Lane>((i % 2) * kLanes + kFrom + i / 2);
+      return indexes;
+    }();
+    return _mm512_loadu_si512(kIndexes.data());
   }
 };
 

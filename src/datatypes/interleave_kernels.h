@@ -15,6 +15,9 @@
 //   zip<N, kSame>(a, b, lo, hi)
 //                          lo and hi are the N-byte elements of a and b interleaved, in memory
 //                          order; kSame says b holds copies of one element (a broadcast)
+// and may provide
+//   widen<N>(p, b, lo, hi) the same as zip<N, true>(load(p), b, lo, hi), for the sizes N it
+//                          accepts, reading the parts at p itself
 #ifndef KSC_INTERLEAVE_ISA
 #error "define KSC_INTERLEAVE_ISA before including interleave_kernels.h"
 #endif
@@ -70,6 +73,12 @@ void partByPart(const unsigned char* re, const unsigned char* im, unsigned char*
   }
 }
 
+// Whether V interleaves N-byte parts read from memory with a repeated element itself.
+template <class V, std::size_t N>
+concept Widens = requires(const unsigned char* p, typename V::Reg r) {
+  V::template widen<N>(p, r, r, r);
+};
+
 // Parts of N bytes, N one of the fixed sizes, through registers of V.
 template <class V, std::size_t N, bool kOne>
 struct Registers {
@@ -80,10 +89,14 @@ struct Registers {
   template <class Put>
   static void step(const unsigned char* re, const unsigned char* im, typename V::Reg one,
                    unsigned char* out, std::size_t i, Put put) {
-    const typename V::Reg r = V::load(re + i * N);
-    const typename V::Reg m = kOne ? one : V::load(im + i * N);
     typename V::Reg lo, hi;
-    V::template zip<N, kOne>(r, m, lo, hi);
+    if constexpr (kOne && Widens<V, N>) {
+      V::template widen<N>(re + i * N, one, lo, hi);
+    } else {
+      const typename V::Reg r = V::load(re + i * N);
+      const typename V::Reg m = kOne ? one : V::load(im + i * N);
+      V::template zip<N, kOne>(r, m, lo, hi);
+    }
     put(out + 2 * i * N, lo);
     put(out + 2 * i * N + V::kBytes, hi);
   }
