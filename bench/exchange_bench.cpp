@@ -4,8 +4,8 @@
 // - interleaving real and imaginary parts (and real parts with one imaginary element) against a
 //   memcpy of the same number of output bytes. The real and imaginary parts are the two halves of
 //   the memcpy's source, and both write the same output buffer, so both touch the same memory.
-//   With 4-byte parts a peer library's interleave (interleave_peer.h) runs third in the loop, on
-//   the same buffers;
+//   With 4-byte parts a peer library's interleave (interleave_peer.h) runs in the same loop, on
+//   the same buffers, taking turns with the library at running right after the memcpy;
 // - CreateNewDataPtrFromOstArray with equal source and destination types against malloc, memcpy
 //   and free of the same bytes.
 

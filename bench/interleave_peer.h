@@ -1,5 +1,5 @@
 // The peer library of the interleave cases, when the benchmark is built with one: its interleave
-// of 4-byte parts runs third in the cases' timed loop, beside the library and memcpy.
+// of 4-byte parts runs in the cases' timed loop, beside the library and memcpy.
 #pragma once
 
 #include <cstddef>

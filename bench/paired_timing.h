@@ -5,7 +5,8 @@
 // Counters every paired case reports (the summary table reads them):
 //   lib_ns, ref_ns  nanoseconds an element (or sample) for the library and the baseline
 //   ratio           library time / baseline time
-// A case may time a peer library's call as well, third in the same loop; it then adds
+// A case may time a peer library's call as well, in the same loop after the baseline, taking turns
+// with the library at running first; it then adds
 //   <peer>_ns       nanoseconds an element for the peer (the case names it, as "volk_ns")
 //   peer_ratio      library time / peer time
 // The benchmark's own time is the library's time for one call, so Google Benchmark's complexity
@@ -67,8 +68,9 @@ struct NoPeer {
 // about a million elements (a small call repeated), so that the clock's own cost stays out of the
 // figures: a stretch runs the baseline `reps` times, then the library `reps` times, then the peer
 // (if any) `reps` times, and the next `reps` benchmark iterations are each given the library's
-// time for one call of that stretch. So an iteration stands for one library call, and the
-// complexity report sees the cost of one call.
+// time for one call of that stretch; with a peer, every other stretch runs the peer before the
+// library. So an iteration stands for one library call, and the complexity report sees the cost
+// of one call.
 template <class Baseline, class Library, class Peer = NoPeer>
 PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&& baseline,
                            Library&& library, Peer&& peer = {}) {
@@ -79,6 +81,7 @@ PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&
       std::max<std::size_t>(1, kStretchElements / std::max<std::size_t>(1, elements));
   PairedTimes t;
   std::size_t calls = 0;
+  std::size_t stretches = 0;
   std::size_t left = 0;
   double secondsPerCall = 0;
   for (auto _ : st) {
@@ -88,22 +91,33 @@ PairedTimes timePairedOnly(benchmark::State& st, std::size_t elements, Baseline&
         baseline();
         benchmark::ClobberMemory();
       }
+      t.baseline += Clock::now() - t0;
+      // The library and the peer take turns at running right after the baseline: each finds
+      // the buffers as the call before it left them (in which cache level, how recently
+      // written), which at sizes near a cache's capacity moves the second one's time by a tenth
+      // or more, in either direction.
+      const bool peerFirst = kHasPeer && stretches % 2 == 1;
+      const auto runPeer = [&] {
+        if constexpr (kHasPeer) {
+          const Clock::time_point p0 = Clock::now();
+          for (std::size_t r = 0; r < reps; ++r) {
+            peer();
+            benchmark::ClobberMemory();
+          }
+          t.peer += Clock::now() - p0;
+        }
+      };
+      if (peerFirst) runPeer();
       const Clock::time_point t1 = Clock::now();
       for (std::size_t r = 0; r < reps; ++r) {
         library();
         benchmark::ClobberMemory();
       }
       const Clock::time_point t2 = Clock::now();
-      if constexpr (kHasPeer) {
-        for (std::size_t r = 0; r < reps; ++r) {
-          peer();
-          benchmark::ClobberMemory();
-        }
-        t.peer += Clock::now() - t2;
-      }
-      t.baseline += t1 - t0;
+      if (!peerFirst) runPeer();
       t.library += t2 - t1;
       calls += reps;
+      ++stretches;
       left = reps;
       secondsPerCall = std::chrono::duration<double>(t2 - t1).count() / static_cast<double>(reps);
     }
