@@ -2,10 +2,15 @@
 // is compiled with AVX-512 F, BW and VL enabled, and its table is chosen only on processors that
 // run all three (interleave.cpp).
 //
-// Unpack instructions work within each 16-byte quarter of a register: unpacking the low parts of
-// each quarter gives the interleaved elements of eighths 0, 2, 4 and 6 of the output, the high
-// parts those of eighths 1, 3, 5 and 7. One two-register permute of 8-byte lanes for each output
-// register puts the eighths in order; 16-byte parts need only the permutes.
+// Parts of 2, 4 and 8 bytes take one two-register permute (of 16-, 32- or 64-bit lanes) for each
+// output register. 1-byte parts have no such permute without AVX-512 VBMI, which the table does
+// not require (and which measured no faster on AMD Zen 5): unpack instructions work within each
+// 16-byte quarter of a register, so unpacking the low parts of each quarter gives the interleaved
+// elements of eighths 0, 2, 4 and 6 of the output, the high parts those of eighths 1, 3, 5 and 7,
+// and one two-register permute of 8-byte lanes for each output register puts the eighths in
+// order; 16-byte parts need only that permute. A repeated element of 1 or 2 bytes needs no permute
+// across the register at all: each half of the parts, widened to twice its lane size as it is
+// read, takes the element's copies in the other half of each lane (widen()).
 
 #define KSC_INTERLEAVE_ISA avx512
 
@@ -64,9 +69,8 @@ struct Avx512 {
   static void zip(Reg a, Reg b, Reg& lo, Reg& hi) {
     if constexpr (N == 1) {
       const Reg first = _mm512_unpacklo_epi8(a, b), second = _mm512_unpackhi_epi8(a, b);
-      // Quarters 0 and 1 of first and second, alternating, then quarters 2 and 3.
-      lo = _mm512_permutex2var_epi64(first, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), second);
-      hi = _mm512_permutex2var_epi64(first, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), second);
+      lo = _mm512_permutex2var_epi64(first, quarters<0>(), second);
+      hi = _mm512_permutex2var_epi64(first, quarters<2>(), second);
     } else if constexpr (N == 2) {
       lo = _mm512_permutex2var_epi16(a, lanes<32, 0>(), b);
       hi = _mm512_permutex2var_epi16(a, lanes<32, 16>(), b);
@@ -77,8 +81,8 @@ struct Avx512 {
       lo = _mm512_permutex2var_epi64(a, lanes<8, 0>(), b);
       hi = _mm512_permutex2var_epi64(a, lanes<8, 4>(), b);
     } else {
-      lo = _mm512_permutex2var_epi64(a, _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0), b);
-      hi = _mm512_permutex2var_epi64(a, _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4), b);
+      lo = _mm512_permutex2var_epi64(a, quarters<0>(), b);
+      hi = _mm512_permutex2var_epi64(a, quarters<2>(), b);
     }
   }
 
@@ -100,6 +104,15 @@ struct Avx512 {
       lo = _mm512_or_si512(_mm512_cvtepu16_epi32(half(0)), high);
       hi = _mm512_or_si512(_mm512_cvtepu16_epi32(half(32)), high);
     }
+  }
+
+  // The indexes of a permute of 8-byte lanes that takes quarters kFrom and kFrom + 1 of two
+  // registers, alternating: quarter kFrom of the first, of the second, then quarter kFrom + 1 of
+  // each.
+  template <std::size_t kFrom>
+  static Reg quarters() {
+    constexpr long long q = 2 * kFrom;
+    return _mm512_set_epi64(q + 11, q + 10, q + 3, q + 2, q + 9, q + 8, q + 1, q);
   }
 
   // The indexes of a two-register permute of kLanes lanes a register that interleaves the lanes
