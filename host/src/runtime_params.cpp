@@ -69,10 +69,15 @@ void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* d
   ++p.updates;
 }
 
+// Journaled with 1 for the record handed out, 0 for a null record.
 ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index) {
   ++S->state.runTimeParamReads;
   journal(S, "ssGetRunTimeParamInfo", index, 0);
+  if (S->state.nullRecordPastEnd &&
+      (index < 0 || static_cast<std::size_t>(index) >= S->state.runTimeParams.size()))
+    return nullptr;
   RunTimeParam& p = param(S, index);
+  S->state.journal.answerLast(1);
   ssParamRec_tag& r = p.record;
   r.numDims = static_cast<int>(p.dims.size());
   r.dims = p.dims.empty() ? nullptr : p.dims.data();

@@ -33,7 +33,9 @@ KSC_API ostClassID convertBRTypetoOSTType(BuiltInDTypeId id);
 /// are converted by the host and raise "ostArrayCannotConvertType" when it cannot. These three
 /// answer null when an error status is pending right after their allocation. Fixed-point
 /// destinations (int8 to uint32 included) are cast by the host's fixed-point core, which rounds,
-/// saturates and warns naming `name`; the cast buffer is returned whatever the error status.
+/// saturates and warns naming `name`; the cast buffer is returned whatever the error status. A cast
+/// the core refuses (a type it cannot store) releases the buffer and raises
+/// "ostArrayCannotConvertType".
 /// Raises "p64bitsize" when the element count (doubled for a complex array) exceeds 2147483647.
 KSC_API void* CreateNewDataPtrFromOstArray(BlockAdaptor* S, const ostArray_tag* array,
                                            const char* name, int dstId);
@@ -71,13 +73,15 @@ KSC_API void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int num
 /// `srcComplex` is 1) converted to the parameter's type and complexity. Does nothing while an error
 /// status is pending, and updates nothing when one is pending after the allocation or the
 /// conversion. Raises as ConvertDTypeAndCreateRTP does for complex data into a real parameter, a
-/// refused conversion and counts that do not fit.
+/// refused conversion and counts that do not fit, and "invalidParameter" (argument: `index`) when
+/// the host has no record for `index`.
 KSC_API void ConvertDTypeAndUpdateRTP(BlockAdaptor* S, int index, const void* data, int srcId,
                                       int srcComplex);
 
 /// Fields of run-time parameter `index`, straight from the host's record (the pointers are the
 /// host's). While an error status is pending each answers its failure value without reading the
-/// record: -10 for the type, null for the pointers, 0 for the rest.
+/// record: -10 for the type, null for the pointers, 0 for the rest. Otherwise each raises
+/// "invalidParameter" (argument: `index`) when the host has no record for `index`.
 KSC_API int GetRTPDTypeId(BlockAdaptor* S, int index);
 KSC_API void* GetRTPDataPtr(BlockAdaptor* S, int index);
 KSC_API int* GetRTPDimsInfo(BlockAdaptor* S, int index);

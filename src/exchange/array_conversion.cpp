@@ -35,7 +35,10 @@ void copyBytes(void* dst, const void* src, std::size_t bytes) {
   if (bytes != 0) std::memcpy(dst, src, bytes);
 }
 
-// The fixed-point core's cast of the array into a buffer sized by the array's description.
+// The fixed-point core's cast of the array into a buffer sized by the array's description. A cast
+// the core refuses (it answers 0, for a type it cannot store such as a word length of 0 or 200 or a
+// negative slope) has written nothing: the buffer is released and the refusal raised, as for a
+// refused host conversion, instead of handing the block values that were never written.
 void* castToFixpt(BlockAdaptor* S, const ostArray_tag* array, const char* name, int dstId,
                   int valueCount) {
   const fxpDataTypeProp* record = sysobj::DataTypeManager::getDataTypeProperties(dstId);
@@ -44,7 +47,11 @@ void* castToFixpt(BlockAdaptor* S, const ostArray_tag* array, const char* name, 
   const std::size_t bytes =
       static_cast<std::size_t>(valueCount) * fxpArrayProp_GetDtSize(&description);
   HostMemory<> buffer(brMalloc(S, bytes));
-  fxpNamedParameterCastOstArray(nullptr, buffer.get(), &description.dataType, nullptr, array, name);
+  if (fxpNamedParameterCastOstArray(nullptr, buffer.get(), &description.dataType, nullptr, array,
+                                    name) == 0) {
+    buffer.reset();
+    dspError(S, dspshared::system::ostArrayCannotConvertType());
+  }
   return buffer.release();
 }
 

@@ -23,6 +23,15 @@ constexpr int kInvalidType = sysobj::kInvalidDataType;
 
 bool errorPending(BlockAdaptor* S) { return sysobj::ssGetErrorStatus(S) != nullptr; }
 
+// The host's record of run-time parameter `index`. A host answers null for an index the block
+// has not created; that is raised as a parameter that does not exist, naming the index, before
+// anything reads the record.
+const sysobj::ssParamRec_tag& recordOf(BlockAdaptor* S, int index) {
+  const sysobj::ssParamRec_tag* record = sysobj::ssGetRunTimeParamInfo(S, index);
+  if (record == nullptr) dspError(S, dspshared::system::invalidParameter(index));
+  return *record;
+}
+
 // What the data converter converts from and into.
 struct Side {
   int id;
@@ -134,14 +143,14 @@ void ConvertDTypeAndCreateRTP(BlockAdaptor* S, const void* data, int numDims,
 void ConvertDTypeAndUpdateRTP(BlockAdaptor* S, int index, const void* data, int srcId,
                               int srcComplex) {
   if (errorPending(S)) return;
-  const sysobj::ssParamRec_tag* record = sysobj::ssGetRunTimeParamInfo(S, index);
-  const int dstId = record->dataTypeId;
-  const unsigned char complexFlag = record->complexSignal;
+  const sysobj::ssParamRec_tag& record = recordOf(S, index);
+  const int dstId = record.dataTypeId;
+  const unsigned char complexFlag = record.complexSignal;
   const Side from{srcId, srcComplex == 1};
   const Side to{dstId, complexFlag != 0};
   refuseComplexIntoReal(S, from, to);
 
-  const std::uint64_t count = detail::checkedElementCount(record->numDims, record->dims);
+  const std::uint64_t count = detail::checkedElementCount(record.numDims, record.dims);
   const std::size_t size = detail::checkedTypeSize(sysobj::ssGetDataTypeSize(S, to.id));
   HostMemory<> buffer(brMalloc(S, bufferBytes(size, count, to.complex)));
   if (errorPending(S)) return;
@@ -154,43 +163,43 @@ void ConvertDTypeAndUpdateRTP(BlockAdaptor* S, int index, const void* data, int 
 
 int GetRTPDTypeId(BlockAdaptor* S, int index) {
   if (errorPending(S)) return kInvalidType;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->dataTypeId;
+  return recordOf(S, index).dataTypeId;
 }
 
 void* GetRTPDataPtr(BlockAdaptor* S, int index) {
   if (errorPending(S)) return nullptr;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->data;
+  return recordOf(S, index).data;
 }
 
 int* GetRTPDimsInfo(BlockAdaptor* S, int index) {
   if (errorPending(S)) return nullptr;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->dims;
+  return recordOf(S, index).dims;
 }
 
 int* GetRTPIndicesPtr(BlockAdaptor* S, int index) {
   if (errorPending(S)) return nullptr;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->indices;
+  return recordOf(S, index).indices;
 }
 
 unsigned char GetRTPIsComplex(BlockAdaptor* S, int index) {
   if (errorPending(S)) return 0;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->complexSignal;
+  return recordOf(S, index).complexSignal;
 }
 
 int GetRTPNumDims(BlockAdaptor* S, int index) {
   if (errorPending(S)) return 0;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->numDims;
+  return recordOf(S, index).numDims;
 }
 
 int GetRTPNumIndices(BlockAdaptor* S, int index) {
   if (errorPending(S)) return 0;
-  return sysobj::ssGetRunTimeParamInfo(S, index)->numIndices;
+  return recordOf(S, index).numIndices;
 }
 
 int GetRTPNumElements(BlockAdaptor* S, int index) {
   if (errorPending(S)) return 0;
-  const sysobj::ssParamRec_tag* record = sysobj::ssGetRunTimeParamInfo(S, index);
-  return static_cast<int>(detail::checkedElementCount(record->numDims, record->dims));
+  const sysobj::ssParamRec_tag& record = recordOf(S, index);
+  return static_cast<int>(detail::checkedElementCount(record.numDims, record.dims));
 }
 
 }  // namespace KelvoSimCommon

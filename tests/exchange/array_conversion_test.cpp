@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -251,6 +252,28 @@ TEST_F(ArrayConversionTest, ARefusedConversionReleasesTheBufferAndRaises) {
   EXPECT_RAISES(CreateNewDataPtrFromOstArray(b, int16.get(), "p", 0), "ostArrayCannotConvertType");
   kit::ArrayPtr d(kit::makeDouble({1, 2}));
   EXPECT_RAISES(CreateNewDataPtrFromOstArray(b, d.get(), "p", dbl), "ostArrayCannotConvertType");
+}
+
+TEST_F(ArrayConversionTest, AFixptCastTheCoreRefusesReleasesTheBufferAndRaises) {
+  // Types the fixed-point core cannot store: it answers 0 and writes nothing, so a buffer handed
+  // to the block would hold values that were never written.
+  struct Case {
+    const char* label;
+    kit::DataType type;
+  };
+  const Case cases[] = {
+      {"word length 0", kit::fixpt(true, 0, 0)},
+      {"word length 200", kit::fixpt(true, 200, 0)},
+      {"negative slope", kit::fixpt(true, 16, 0).slope(-0.5)},
+      {"slope not finite", kit::fixpt(false, 8, 0).slope(HUGE_VAL)},
+  };
+  b.param(kit::makeDouble({1.5, -2}, {1, 2}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const int id = kit::registerType(c.type);
+    EXPECT_RAISES(CreateNewDataPtrFromOstArray(b, sysobj::ssGetSFcnParam(b, 0), "Gain", id),
+                  "ostArrayCannotConvertType");
+  }
 }
 
 TEST_F(ArrayConversionTest, AnErrorPendingAfterTheAllocationAnswersNullExceptForTheFixptCast) {

@@ -405,6 +405,17 @@ TEST_F(RunTimeParamUpdateTest, AnErrorPendingUpdatesNothing) {
   b.state().errorStatus = nullptr;
 }
 
+TEST_F(RunTimeParamUpdateTest, AParameterTheHostHasNoRecordForRaisesAndUpdatesNothing) {
+  b.state().nullRecordPastEnd = true;
+  for (int index : {2, -1, INT_MAX}) {
+    SCOPED_TRACE(index);
+    EXPECT_RAISES(ConvertDTypeAndUpdateRTP(b, index, kRow, 0, 0), "invalidParameter", index);
+  }
+  EXPECT_EQ(b.state().journal.count("ssUpdateRunTimeParamFromData"), 0u);
+  ConvertDTypeAndUpdateRTP(b, 0, kRow, 0, 0);
+  EXPECT_EQ(updates(0), 1);
+}
+
 TEST_F(RunTimeParamUpdateTest, ARefusedAllocationRaisesAndLeavesNothing) {
   for (int index : {0, 1}) {
     SCOPED_TRACE(index);
@@ -460,6 +471,17 @@ TEST_F(RunTimeParamTest, AccessorsReadTheRecordOrAnswerTheirFailureValue) {
     b.state().errorStatus = nullptr;
   }
   EXPECT_EQ(std::vector<int>(rec->indices, rec->indices + 2), (std::vector<int>{3, 1}));
+
+  // A real host answers a null record for a parameter the block has not created.
+  b.state().nullRecordPastEnd = true;
+  for (const Case& c : cases) {
+    for (int index : {2, -1}) {
+      SCOPED_TRACE(std::string(c.name) + ", index " + std::to_string(index));
+      EXPECT_RAISES(c.answer(index), "invalidParameter", index);
+    }
+  }
+  EXPECT_EQ(cases[0].answer(1), 6) << "a parameter the block has is still read";
+  b.state().nullRecordPastEnd = false;
 
   b.state().runTimeParams[0].dims = {65536, 32768};
   expectSizeOverflowBeforeAllocating([&] { GetRTPNumElements(b, 0); });

@@ -153,6 +153,9 @@ struct BlockState {
   /// Created run-time parameters in order of creation: the index the update and the record take.
   std::vector<RunTimeParam> runTimeParams;
   int runTimeParamReads = 0;  ///< calls of ssGetRunTimeParamInfo
+  /// What ssGetRunTimeParamInfo answers for an index the block has not created: an IndexError (the
+  /// default, so an over-read fails loudly), or, when set, a null record, as a real host answers.
+  bool nullRecordPastEnd = false;
 
   // --- code generation and hardware ---
   /// Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
