@@ -64,6 +64,30 @@ TEST_F(CompiledInfoTest, FieldsHoldTheHostsNamesInMapOrder) {
   EXPECT_EQ(kit::boundBlockContexts(), 0);
 }
 
+TEST_F(CompiledInfoTest, NamesAsLongAsTheNamingBufferKeepTheirLastCharacter) {
+  // The first buffer holds 64 characters with the terminator; the bias's digits set each name's
+  // length: one short of it, exactly it, then exactly the size each growth left.
+  const std::string base = "signed fixed point, 16 bits, 0 fraction bits, slope 2, bias ";
+  struct Case {
+    const char* field;
+    double bias;
+    std::size_t length;
+  };
+  const Case cases[] = {{"a", 123, 63}, {"b", 1234, 64}, {"c", 12345, 65}, {"d", 123456, 66}};
+  std::map<std::string, int> types;
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const Case& c : cases) {
+    types[c.field] = kit::registerType(kit::fixpt(true, 16, 0).slope(2).bias(c.bias));
+    expected.emplace_back(c.field, base + std::to_string(static_cast<long>(c.bias)));
+    ASSERT_EQ(expected.back().second.size(), c.length) << c.field;
+  }
+  Block b;
+  const kit::ArrayPtr info(dspGetCompiledFixedPointInfoStruct(b, types));
+  EXPECT_EQ(fields(info.get()), expected);
+  // The 63-character name is asked for once, each longer one twice (too long for the buffer).
+  EXPECT_EQ(kit::typeNameContexts().size(), 7u);
+}
+
 TEST_F(CompiledInfoTest, EmptyMapsAndUnknownTypesRaiseAndLeaveNothing) {
   Block b;
   const int noRecord = kit::registerType(kit::DataType{}.noRecord());

@@ -236,6 +236,76 @@ TEST_F(CheckerTest, VerdictsOfARunAndReset) {
   EXPECT_EQ(after, settings);  // nothing but the verdicts changed
 }
 
+// A checker kept and run again judges the value afresh: a requirement that failed in the last
+// run and is disabled since leaves no failed verdict behind, in either error mode.
+TEST_F(CheckerTest, ARunAgainKeepsNoVerdictOfTheLastRun) {
+  struct Case {
+    const char* check;
+    std::function<void(dspParamCheckerID&, bool)> require;  // on: a requirement the value misses
+    bool (dspParamCheckerID::*verdict)() const;
+  };
+  const Case cases[] = {
+      {"dimensions",
+       [](auto& c, bool on) { c.setDimensionsCheck(on ? PARAM_DIMS_COL_VECTOR : PARAM_DIMS_NONE); },
+       &dspParamCheckerID::getDimensionsCheckResult},
+      {"size",
+       [](auto& c, bool on) { c.setVectorSizeCheck(on ? PARAM_SIZE_EQ : PARAM_SIZE_NONE, 4); },
+       &dspParamCheckerID::getSizeCheckResult},
+      {"complexity",
+       [](auto& c, bool on) {
+         c.setComplexityCheck(on ? PARAM_COMPLEXITY_REAL : PARAM_COMPLEXITY_NONE);
+       },
+       &dspParamCheckerID::getComplexityCheckResult},
+      {"type", [](auto& c, bool on) { c.setTypeCheck(on ? PARAM_TYPE_FLOAT : PARAM_TYPE_NONE); },
+       &dspParamCheckerID::getTypeCheckResult},
+      {"value class",
+       [](auto& c, bool on) { c.setValueClassCheck(on ? PARAM_VC_BINARY : PARAM_VC_NONE); },
+       &dspParamCheckerID::getValueClassCheckResult},
+      {"value",
+       [](auto& c, bool on) {
+         c.setValueCheck(on ? PARAM_VALUE_LT : PARAM_VALUE_NONE, 3, PARAM_CHECK_ALL);
+       },
+       &dspParamCheckerID::getValueCheckResult},
+  };
+  Block b;
+  b.param(kelvo::host::makeNumeric(ostINT16_CLASS, {1, 2, 3}, {1, 3}, {0, 0, 9}));
+  b.param(kelvo::host::makeEmpty(ostDOUBLE_CLASS, {0, 3}));
+  dspParam value(b, 0, prompt());
+  dspParam empty(b, 1, prompt());
+  const auto verdicts = [](const dspParamCheckerID& c) {
+    return std::vector<bool>{c.getBasicCheckResult(),         c.getDimensionsCheckResult(),
+                             c.getSizeCheckResult(),          c.getComplexityCheckResult(),
+                             c.getTypeCheckResult(),          c.getValueClassCheckResult(),
+                             c.getIntegerValuedCheckResult(), c.getValueCheckResult()};
+  };
+  const std::vector<bool> allPassed(8, true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.check);
+    CheckerProbe checker;
+    c.require(checker, true);
+    EXPECT_FALSE(checker.check(value));
+    EXPECT_FALSE((checker.*c.verdict)());
+    c.require(checker, false);
+    EXPECT_TRUE(checker.check(value));
+    EXPECT_EQ(verdicts(checker), allPassed);
+
+    c.require(checker, true);
+    EXPECT_EQ(kelvo::test::raisedBy([&] {
+                checker.check(b, 0, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS);
+              }).key(),
+              "settingWrong");
+    c.require(checker, false);
+    EXPECT_TRUE(checker.check(b, 0, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS));
+    EXPECT_EQ(verdicts(checker), allPassed);
+    EXPECT_TRUE(checker.fragments.empty());
+  }
+  SCOPED_TRACE("basic");
+  CheckerProbe checker;
+  EXPECT_FALSE(checker.check(empty));
+  EXPECT_TRUE(checker.check(value));
+  EXPECT_EQ(verdicts(checker), allPassed);
+}
+
 // A derived checker may set the protected fields directly, leaving a requirement and its enable
 // flag apart: a check runs only while its flag is set, whatever requirement is stored.
 TEST_F(CheckerTest, RequirementSetDirectlyRunsOnlyWithItsEnableFlag) {
