@@ -151,8 +151,9 @@ void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) {
 }
 ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
   return answer(S, "ssGetSFcnParam", index, [&]() -> ostArray {
-    if (index < 0 || static_cast<std::size_t>(index) >= S->state.params.size()) return nullptr;
-    return S->state.params[static_cast<std::size_t>(index)];
+    const ostArray* entry =
+        kelvo::host::detail::entryOrNull(S->state.params, index, S->state, "dialog parameter");
+    return entry != nullptr ? *entry : nullptr;
   });
 }
 

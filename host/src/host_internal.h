@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kelvo_host/block.h"
@@ -38,6 +39,16 @@ auto& entryOf(List& list, int index, const BlockState& block, const char* what) 
   if (index < 0 || static_cast<std::size_t>(index) >= list.size())
     throw IndexError(block.path, what, index, list.size());
   return list[static_cast<std::size_t>(index)];
+}
+
+// Entry `index` as entryOf finds it, or null for an index the list does not have while the block
+// answers null there (BlockState::answerNullPastEnd), as a real host does.
+template <class List>
+auto* entryOrNull(List& list, int index, const BlockState& block, const char* what) {
+  using Entry = std::remove_reference_t<decltype(list[0])>;
+  if (block.answerNullPastEnd && (index < 0 || static_cast<std::size_t>(index) >= list.size()))
+    return static_cast<Entry*>(nullptr);
+  return &entryOf(list, index, block, what);
 }
 
 // Records one acquisition of the kind and answers its number (from 1 after every reset); 0 when

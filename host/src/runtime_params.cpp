@@ -73,11 +73,11 @@ void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* d
 ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index) {
   ++S->state.runTimeParamReads;
   journal(S, "ssGetRunTimeParamInfo", index, 0);
-  if (S->state.nullRecordPastEnd &&
-      (index < 0 || static_cast<std::size_t>(index) >= S->state.runTimeParams.size()))
-    return nullptr;
-  RunTimeParam& p = param(S, index);
+  RunTimeParam* found = kelvo::host::detail::entryOrNull(S->state.runTimeParams, index, S->state,
+                                                         "run-time parameter");
+  if (found == nullptr) return nullptr;
   S->state.journal.answerLast(1);
+  RunTimeParam& p = *found;
   ssParamRec_tag& r = p.record;
   r.numDims = static_cast<int>(p.dims.size());
   r.dims = p.dims.empty() ? nullptr : p.dims.data();

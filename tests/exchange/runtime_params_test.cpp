@@ -406,7 +406,7 @@ TEST_F(RunTimeParamUpdateTest, AnErrorPendingUpdatesNothing) {
 }
 
 TEST_F(RunTimeParamUpdateTest, AParameterTheHostHasNoRecordForRaisesAndUpdatesNothing) {
-  b.state().nullRecordPastEnd = true;
+  b.state().answerNullPastEnd = true;
   for (int index : {2, -1, INT_MAX}) {
     SCOPED_TRACE(index);
     EXPECT_RAISES(ConvertDTypeAndUpdateRTP(b, index, kRow, 0, 0), "invalidParameter", index);
@@ -473,7 +473,7 @@ TEST_F(RunTimeParamTest, AccessorsReadTheRecordOrAnswerTheirFailureValue) {
   EXPECT_EQ(std::vector<int>(rec->indices, rec->indices + 2), (std::vector<int>{3, 1}));
 
   // A real host answers a null record for a parameter the block has not created.
-  b.state().nullRecordPastEnd = true;
+  b.state().answerNullPastEnd = true;
   for (const Case& c : cases) {
     for (int index : {2, -1}) {
       SCOPED_TRACE(std::string(c.name) + ", index " + std::to_string(index));
@@ -481,7 +481,7 @@ TEST_F(RunTimeParamTest, AccessorsReadTheRecordOrAnswerTheirFailureValue) {
     }
   }
   EXPECT_EQ(cases[0].answer(1), 6) << "a parameter the block has is still read";
-  b.state().nullRecordPastEnd = false;
+  b.state().answerNullPastEnd = false;
 
   b.state().runTimeParams[0].dims = {65536, 32768};
   expectSizeOverflowBeforeAllocating([&] { GetRTPNumElements(b, 0); });

@@ -39,7 +39,13 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
   sysobj::ssSetOutputPortDataType(block, 0, 8);
   sysobj::ssGetInputPortSampleTime(block, 0);
   sysobj::ssGetSFcnParam(block, 0);
-  sysobj::ssGetSFcnParam(block, 3);  // missing: answered with null
+  block.state().answerNullPastEnd = true;  // as a real host: null past the end
+  sysobj::ssGetSFcnParam(block, 3);
+  sysobj::ssGetRunTimeParamInfo(block, 1);
+  const double value = 2;
+  sysobj::ssCreateRunTimeParamFromData(block, &value, 0, nullptr, 0, 0, 0, 0, nullptr, 0, "gain", 0,
+                                       0);
+  sysobj::ssGetRunTimeParamInfo(block, 0);
   sysobj::ssSetOutputPortDataType(block, 0, 1);
   const kelvo::host::Journal& j = block.state().journal;
   EXPECT_EQ(j.calls(), (std::vector<HostCall>{{"ssGetInputPortWidth", 0, 4},
@@ -47,6 +53,9 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
                                               {"ssGetInputPortSampleTime", 0, 0.5},
                                               {"ssGetSFcnParam", 0, 1},
                                               {"ssGetSFcnParam", 3, 0},
+                                              {"ssGetRunTimeParamInfo", 1, 0},
+                                              {"ssCreateRunTimeParamFromData", 0, 0},
+                                              {"ssGetRunTimeParamInfo", 0, 1},
                                               {"ssSetOutputPortDataType", 0, 1}}));
   EXPECT_EQ(j.count("ssSetOutputPortDataType"), 2u);
   EXPECT_EQ(j.of("ssSetOutputPortDataType").back(), (HostCall{"ssSetOutputPortDataType", 0, 1}));
@@ -74,6 +83,10 @@ TEST_F(JournalTest, ReadOutOfRangeIsJournaledAndNamesTheBlockAndTheIndex) {
             "model/Block: sample time 1 out of range (the block has 1)");
   EXPECT_EQ(message([&] { sysobj::ssGetRunTimeParamInfo(block, 0); }),
             "model/Block: run-time parameter 0 out of range (the block has 0)");
+  EXPECT_EQ(message([&] { sysobj::ssGetSFcnParam(block, 1); }),
+            "model/Block: dialog parameter 1 out of range (the block has 1)");
+  EXPECT_EQ(message([&] { sysobj::ssGetSFcnParam(block, -1); }),
+            "model/Block: dialog parameter -1 out of range (the block has 1)");
   EXPECT_EQ(message([&] { block.out(3); }),
             "model/Block: output port 3 out of range (the block has 1)");
   EXPECT_EQ(message([&] { block.setParam(1, kelvo::host::makeDouble({2})); }),

@@ -516,6 +516,7 @@ TEST_F(CheckerTest, BuiltInTypeRequirementIsTestedOnTheHostArrayFirst) {
 TEST_F(CheckerTest, MissingParameterOrPendingErrorStatus) {
   Block b;
   b.param(makeDouble({1, 2}));
+  b.state().answerNullPastEnd = true;  // a real host's answer for parameter 1
   dspParamCheckerID checker = dspGetFracLengthChecker(kPrefix);
   for (paramErrorMode mode : {PARAM_ERROR_REPORT, PARAM_ERROR_SILENT}) {
     SCOPED_TRACE(mode);

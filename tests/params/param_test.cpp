@@ -175,6 +175,7 @@ TEST_F(ParamTest, MissingParameterRaisesInvalidParameterFromEveryConstructor) {
   Block b("Gainer", "model/Gain");
   b.param(makeDouble({1}));
   b.param(nullptr);
+  b.state().answerNullPastEnd = true;  // indices 7 and -1: null, as a real host answers
   struct Maker {
     const char* name;
     std::function<void(BlockAdaptor*, int)> make;

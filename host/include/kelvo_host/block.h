@@ -121,6 +121,10 @@ struct BlockState {
 
   /// Dialog parameters, owned by the block; a null entry is a missing parameter.
   std::vector<ostArray> params;
+  /// What ssGetSFcnParam and ssGetRunTimeParamInfo answer for a dialog or run-time parameter index
+  /// the block does not have: an IndexError (the default, so a block reading past its parameters
+  /// fails its test), or, when set, null, as a real host answers.
+  bool answerNullPastEnd = false;
   int expectedParamCount = -1;  ///< last value passed to ssSetNumSFcnParams
   /// The block's parameter-check method; it may set an error status.
   std::function<void(sysobj::SysObjAdaptorSFun*)> checkParameters;
@@ -153,9 +157,6 @@ struct BlockState {
   /// Created run-time parameters in order of creation: the index the update and the record take.
   std::vector<RunTimeParam> runTimeParams;
   int runTimeParamReads = 0;  ///< calls of ssGetRunTimeParamInfo
-  /// What ssGetRunTimeParamInfo answers for an index the block has not created: an IndexError (the
-  /// default, so an over-read fails loudly), or, when set, a null record, as a real host answers.
-  bool nullRecordPastEnd = false;
 
   // --- code generation and hardware ---
   /// Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
