@@ -20,6 +20,17 @@ namespace sysobj {
 class SysObjAdaptorSFun {
  public:
   kelvo::host::BlockState state;
+
+  // What runSetUpPhases keeps between its runs on the block: the ports and sample times as the
+  // test left them before a run, and as the last run left them.
+  struct Wiring {
+    std::vector<kelvo::host::Port> inputs, outputs;
+    std::vector<double> sampleTimes;
+  };
+  struct SetUpMemory {
+    Wiring before, after;
+  };
+  std::optional<SetUpMemory> setUp;
 };
 
 // Records a host call in the block's journal; a null block (some type queries take none) records

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "host_internal.h"
+
 namespace kelvo::host {
 
 std::string SetUpResult::describe() const {
@@ -26,7 +28,52 @@ void propagateForward(Block& block) {
   if (driver.sampleTime != -1.0) state.sampleTimes = {driver.sampleTime};
 }
 
+namespace {
+
+using Wiring = sysobj::SysObjAdaptorSFun::Wiring;
+using kelvo::host::Port;
+
+Wiring wiringOf(const BlockState& state) {
+  return {state.inputs, state.outputs, state.sampleTimes};
+}
+
+// Each port back to how it was before the last run, unless the test changed it since that run
+// ended: then as it is now. A list whose length the test changed is taken as it is.
+void restorePorts(std::vector<Port>& ports, const std::vector<Port>& before,
+                  const std::vector<Port>& after) {
+  if (ports.size() != after.size() || before.size() != after.size()) return;
+  for (std::size_t i = 0; i < ports.size(); ++i)
+    if (ports[i] == after[i]) ports[i] = before[i];
+}
+
+// A host sets a block up afresh each time: the ports and sample times go back to how the test left
+// them before the last run (keeping what the test changed since), and what the last run created
+// or left pending is gone.
+void startAfresh(sysobj::SysObjAdaptorSFun& adaptor) {
+  BlockState& state = adaptor.state;
+  auto& memory = adaptor.setUp;
+  if (memory) {
+    restorePorts(state.inputs, memory->before.inputs, memory->after.inputs);
+    restorePorts(state.outputs, memory->before.outputs, memory->after.outputs);
+    if (state.sampleTimes == memory->after.sampleTimes)
+      state.sampleTimes = memory->before.sampleTimes;
+  } else {
+    memory.emplace();
+  }
+  memory->before = wiringOf(state);
+  state.runTimeParams.clear();
+  state.errorStatus = nullptr;
+}
+
+}  // namespace
+
 SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods) {
+  startAfresh(*block.handle());
+  // Whatever way set-up ends, the next run knows where this one left the ports.
+  struct Remember {
+    sysobj::SysObjAdaptorSFun& adaptor;
+    ~Remember() { adaptor.setUp->after = wiringOf(adaptor.state); }
+  } remember{*block.handle()};
   if (methods.checkParameters) block.state().checkParameters = methods.checkParameters;
   // Each phase answers whether set-up goes on; only setup can answer no without raising.
   const auto call = [&block](const BlockMethods::Method& m) -> std::function<bool()> {

@@ -80,6 +80,41 @@ TEST_F(PhasesTest, StopWhenSetupFindsAnotherParameterCount) {
   EXPECT_EQ(calls, (std::vector<std::string>{"setup width -1"}));
 }
 
+// A second run sets the block up as a host would: from the ports as the test left them, with
+// nothing the first run created or left pending.
+TEST_F(PhasesTest, ASecondRunStartsFromTheBlockAsTheTestLeftIt) {
+  methods.createRuntimeParameters = [](sysobj::SysObjAdaptorSFun* S) {
+    const double gain = 2;
+    sysobj::ssCreateRunTimeParamFromData(S, &gain, 0, nullptr, 0, 0, 0, 0, nullptr, 0, "gain", 0,
+                                         0);
+    sysobj::ssSetErrorStatus(S, "left pending");
+  };
+  const std::vector<std::string> firstRun{"setup width -1",
+                                          "setup width -1",
+                                          "setPortDataTypes width -1",
+                                          "setPortDimensions width 8",
+                                          "setPortComplexity width 8",
+                                          "setPortSampleTimes width 8"};
+  ASSERT_TRUE(runSetUpPhases(block, methods).passed());
+  block.setParam(0, kelvo::host::makeDouble({3}));  // the user edits the dialog
+  calls.clear();
+  ASSERT_TRUE(runSetUpPhases(block, methods).passed());
+  EXPECT_EQ(calls, firstRun);  // the output was open again
+  EXPECT_EQ(block.state().runTimeParams.size(), 1u);
+  EXPECT_STREQ(block.state().errorStatus, "left pending");
+  EXPECT_EQ(block.state().checkParametersRuns, 2);
+
+  block.in(0).shape({3, 1});  // the test rewires the input: that is where the next run starts
+  calls.clear();
+  ASSERT_TRUE(runSetUpPhases(block, methods).passed());
+  EXPECT_EQ(calls[3], "setPortDimensions width 3");
+  EXPECT_EQ(block.state().runTimeParams.size(), 1u);
+  calls.clear();
+  ASSERT_TRUE(runSetUpPhases(block, methods).passed());
+  EXPECT_EQ(calls[2], "setPortDataTypes width -1");
+  EXPECT_EQ(calls[3], "setPortDimensions width 3");
+}
+
 TEST(ForwardPropagation, OutputsTakeWhatIsOpenFromInputZero) {
   struct Case {
     const char* name;

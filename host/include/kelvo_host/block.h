@@ -93,6 +93,7 @@ struct KELVO_HOST_API Port {
     width = -1;
     return *this;
   }
+  bool operator==(const Port&) const = default;
 };
 
 /// A run-time parameter as the host keeps it for a block: copies of what the block created it from.

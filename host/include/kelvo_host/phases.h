@@ -62,6 +62,12 @@ struct KELVO_HOST_API SetUpResult {
 /// host's forward propagation, setPortDimensions, setPortComplexity, setPortSampleTimes,
 /// createRuntimeParameters. Stops at the first that raises a diagnostic (or at setup answering
 /// false) and says which; exceptions other than diagnostics pass through.
+///
+/// A host sets a block up once a run of the model, from the model as it stands; so does a second
+/// run on the same block (say, after the test edited a dialog value): it starts with each port and
+/// the sample times as they were before the last run, except those the test changed after the last
+/// run ended (as they are now), with no run-time parameters and no error status. Dialog values, the
+/// journal and the counters stay as they are.
 KELVO_HOST_API SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods);
 
 /// The host's forward propagation from input 0 to every output: a dynamically sized output takes
