@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -96,8 +97,27 @@ std::size_t ArrayImpl::elementSize() const { return classElementSize(classId_); 
 ArrayImpl* impl(ostArray_tag* a) { return static_cast<ArrayImpl*>(a); }
 const ArrayImpl* impl(const ostArray_tag* a) { return static_cast<const ArrayImpl*>(a); }
 
+std::optional<std::size_t> storageBytes(ostClassID cls, const std::vector<std::size_t>& dims,
+                                        bool isComplex) {
+  constexpr std::size_t kMax = std::numeric_limits<std::size_t>::max();
+  const auto times = [](std::size_t& n, std::size_t factor) {
+    if (factor != 0 && n > kMax / factor) return false;
+    n *= factor;
+    return true;
+  };
+  if (std::find(dims.begin(), dims.end(), std::size_t{0}) != dims.end()) return 0;
+  std::size_t n = 1;
+  for (std::size_t d : dims)
+    if (!times(n, d)) return std::nullopt;
+  if (!times(n, classElementSize(cls) * (isComplex ? 2 : 1)) || n > kMax - kSlackBytes)
+    return std::nullopt;
+  return n;
+}
+
 namespace {
 ArrayImpl* createArray(ostClassID cls, std::vector<std::size_t> dims, bool isComplex) {
+  // Dimensions whose element count or storage a size_t cannot hold: more than any memory.
+  if (!storageBytes(cls, dims, isComplex)) throw std::bad_alloc();
   const long number = acquireOrThrow(Resource::Array);
   try {
     auto a = std::make_unique<ArrayImpl>(cls, std::move(dims), isComplex);
@@ -375,7 +395,19 @@ void storeAs(ArrayImpl* a, std::size_t scalarIndex, double v) {
   }
 }
 
-ArrayImpl* create(ostClassID cls, Dims dims, bool complex) {
+// The dimensions of an array a builder is asked for, or an std::invalid_argument naming the
+// builder and the dimensions when their element count or storage overflows a size_t (where it
+// would wrap to a small count that a few values could match).
+void checkDims(const char* builder, const Dims& dims, ostClassID cls, bool complex) {
+  if (detail::storageBytes(cls, dims, complex)) return;
+  std::string shown;
+  for (std::size_t d : dims) shown += (shown.empty() ? "" : ", ") + std::to_string(d);
+  throw std::invalid_argument(std::string(builder) + ": the dimensions {" + shown +
+                              "} hold more elements than memory can");
+}
+
+ArrayImpl* create(const char* builder, ostClassID cls, Dims dims, bool complex) {
+  checkDims(builder, dims, cls, complex);
   return impl(api::ostCreateNumericArray(dims.size(), dims.data(), cls, complex));
 }
 
@@ -393,7 +425,7 @@ ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims,
   const bool complex = !imag.empty();
   if (complex && imag.size() != real.size())
     throw std::invalid_argument("makeNumeric: real and imaginary parts differ in length");
-  ArrayImpl* a = create(cls, rowDims(std::move(dims), real.size()), complex);
+  ArrayImpl* a = create("makeNumeric", cls, rowDims(std::move(dims), real.size()), complex);
   checkCount(a, real.size());
   for (std::size_t i = 0; i < real.size(); ++i) {
     storeAs(a, complex ? 2 * i : i, real[i]);
@@ -412,14 +444,16 @@ ostArray makeComplexDouble(const std::vector<double>& real, const std::vector<do
 }
 
 ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
-  ArrayImpl* a = create(ostINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+  ArrayImpl* a =
+      create("makeInt64", ostINT64_CLASS, rowDims(std::move(dims), values.size()), false);
   checkCount(a, values.size());
   if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
   return a;
 }
 
 ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims) {
-  ArrayImpl* a = create(ostUINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+  ArrayImpl* a =
+      create("makeUint64", ostUINT64_CLASS, rowDims(std::move(dims), values.size()), false);
   checkCount(a, values.size());
   if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
   return a;
@@ -433,16 +467,23 @@ ostArray makeLogical(const std::vector<bool>& values, Dims dims) {
 ostArray makeChar(const std::string& text) { return api::ostCreateString(text.c_str()); }
 
 ostArray makeEmpty(ostClassID cls, Dims dims, bool complex) {
+  checkDims("makeEmpty", dims, cls, complex);
   if (cls == ostCELL_CLASS) return api::ostCreateCellArray(dims.size(), dims.data());
   if (cls == ostSTRUCT_CLASS) {
     ArrayImpl* s = impl(api::ostCreateStructMatrix(dims.at(0), dims.at(1), 0, nullptr));
     return s;
   }
-  return create(cls, std::move(dims), complex);
+  return create("makeEmpty", cls, std::move(dims), complex);
 }
 
 ostArray makeCell(std::vector<ostArray> elements, Dims dims) {
   dims = rowDims(std::move(dims), elements.size());
+  try {
+    checkDims("makeCell", dims, ostCELL_CLASS, false);
+  } catch (...) {
+    for (ostArray e : elements) api::ostDestroyArray(e);
+    throw;
+  }
   ostArray cell = api::ostCreateCellArray(dims.size(), dims.data());
   if (impl(cell)->count() != elements.size()) {
     for (ostArray e : elements) api::ostDestroyArray(e);
@@ -463,7 +504,9 @@ ostArray makeStruct(const std::vector<std::pair<std::string, ostArray>>& fields)
   return s;
 }
 
-ostArray makeOfClass(ostClassID cls, Dims dims) { return create(cls, std::move(dims), false); }
+ostArray makeOfClass(ostClassID cls, Dims dims) {
+  return create("makeOfClass", cls, std::move(dims), false);
+}
 
 ostArray reportElementCount(ostArray a, std::size_t count) {
   impl(a)->reportedCount = count;

@@ -1,5 +1,7 @@
 // The block adaptor: the host's view of one block and the ss functions that read and set it.
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -220,16 +222,22 @@ const char* sysObjGetCurrentlyExecutingFcnName() { return tCurrentMethod.c_str()
 namespace kelvo::host {
 
 Port& Port::shape(std::vector<int> d) {
-  dims = std::move(d);
-  int w = dims.empty() ? 0 : 1;
-  for (int x : dims) {
+  long long w = d.empty() ? 0 : 1;
+  for (int x : d) {
     if (x == -1) {
       w = -1;
       break;
     }
     w *= x;
+    if (w > std::numeric_limits<int>::max() || w < std::numeric_limits<int>::min()) {
+      std::string shown;
+      for (int e : d) shown += (shown.empty() ? "" : ", ") + std::to_string(e);
+      throw std::invalid_argument("Port::shape: the dimensions {" + shown +
+                                  "} give a width beyond an int");
+    }
   }
-  width = w;
+  dims = std::move(d);
+  width = static_cast<int>(w);
   return *this;
 }
 

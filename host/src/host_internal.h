@@ -112,6 +112,11 @@ struct ArrayImpl final : ostArray_tag {
   std::vector<std::string> fieldNames;  // structures
 };
 
+// Bytes of the values of an array of the class and dimensions; none when the element count or
+// the bytes (with the slack) overflow a size_t.
+std::optional<std::size_t> storageBytes(ostClassID cls, const std::vector<std::size_t>& dims,
+                                        bool isComplex);
+
 ArrayImpl* impl(ostArray_tag* a);
 const ArrayImpl* impl(const ostArray_tag* a);
 std::size_t classElementSize(ostClassID cls);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,6 +63,104 @@ TEST_F(HostKitTest, BuildersGiveClassShapeAndValues) {
   ArrayPtr s(kelvo::host::makeSparse(kelvo::host::makeDouble({1})));
   EXPECT_TRUE(api::ostIsSparse(s.get()));
   EXPECT_FALSE(api::ostIsNumeric(ArrayPtr(kelvo::host::makeLogical({true})).get()));
+}
+
+// Dimensions whose product wraps around a size_t would give a small element count that a few
+// values match; the builders and Port::shape refuse them by name instead.
+TEST_F(HostKitTest, DimensionsThatOverflowAreRefusedByName) {
+  const std::size_t big = std::size_t{1} << 32;
+  const std::size_t wraps = 6148914691236517206u;  // 3 times this is 2 modulo 2^64
+  const auto message = [](const std::function<void()>& f) -> std::string {
+    try {
+      f();
+    } catch (const std::invalid_argument& e) {
+      return e.what();
+    }
+    return "(nothing thrown)";
+  };
+  struct Case {
+    const char* builder;
+    std::function<ostArray()> build;
+    const char* dims;
+  };
+  const Case cases[] = {
+      {"makeNumeric",
+       [&] {
+         return kelvo::host::makeNumeric(ostINT8_CLASS, {}, {big, big});
+       },
+       "{4294967296, 4294967296}"},
+      {"makeNumeric",
+       [&] {
+         return kelvo::host::makeDouble({1, 2}, {3, wraps});
+       },
+       "{3, 6148914691236517206}"},
+      // 2^61 doubles are 2^64 bytes.
+      {"makeNumeric",
+       [&] {
+         return kelvo::host::makeDouble({}, {std::size_t{1} << 61, 0});
+       },
+       nullptr},
+      {"makeNumeric",
+       [&] {
+         return kelvo::host::makeDouble({1}, {1, std::size_t{1} << 61});
+       },
+       "{1, 2305843009213693952}"},
+      {"makeInt64",
+       [&] {
+         return kelvo::host::makeInt64({1, 2}, {3, wraps});
+       },
+       "{3, 6148914691236517206}"},
+      {"makeEmpty",
+       [&] {
+         return kelvo::host::makeEmpty(ostDOUBLE_CLASS, {big, big, 0});
+       },
+       nullptr},
+      {"makeEmpty",
+       [&] {
+         return kelvo::host::makeEmpty(ostCELL_CLASS, {big, big});
+       },
+       "{4294967296, 4294967296}"},
+      {"makeEmpty",
+       [&] {
+         return kelvo::host::makeEmpty(ostDOUBLE_CLASS, {big, big}, true);
+       },
+       "{4294967296, 4294967296}"},
+      {"makeCell",
+       [&] {
+         return kelvo::host::makeCell({kelvo::host::makeDouble({1}), kelvo::host::makeDouble({2})},
+                                      {3, wraps});
+       },
+       "{3, 6148914691236517206}"},
+      {"makeOfClass",
+       [&] {
+         return kelvo::host::makeOfClass(ostOPAQUE_CLASS, {big, big});
+       },
+       "{4294967296, 4294967296}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.builder + std::string(" ") + (c.dims != nullptr ? c.dims : "(fits)"));
+    if (c.dims == nullptr) {  // a zero dimension anywhere: no elements, nothing overflows
+      ArrayPtr a(c.build());
+      EXPECT_TRUE(api::ostIsEmpty(a.get()));
+      continue;
+    }
+    EXPECT_EQ(message([&] { ArrayPtr(c.build()); }), std::string(c.builder) + ": the dimensions " +
+                                                         c.dims +
+                                                         " hold more elements than memory can");
+  }
+
+  kelvo::host::Port p;
+  EXPECT_EQ(message([&] {
+              p.shape({65536, 65536});
+            }),
+            "Port::shape: the dimensions {65536, 65536} give a width beyond an int");
+  EXPECT_EQ(message([&] {
+              p.shape({-2, 65536, 32768});
+            }),
+            "Port::shape: the dimensions {-2, 65536, 32768} give a width beyond an int");
+  EXPECT_EQ(p.dims, std::vector<int>{1});  // unchanged
+  EXPECT_EQ(p.shape({65536, 32767}).width, 65536 * 32767);
+  EXPECT_EQ(p.shape({65536, -1, 65536}).width, -1);
 }
 
 // After every array's values come bytes of a poison pattern (unaddressable under

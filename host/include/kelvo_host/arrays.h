@@ -1,6 +1,9 @@
 /// @file
 /// Test kit: building host value arrays in one call. Every function returns a new array owned by
-/// the caller (hand it to Block::param, to a cell, or to ArrayPtr).
+/// the caller (hand it to Block::param, to a cell, or to ArrayPtr). Each builder throws
+/// std::invalid_argument, naming itself and the dimensions, for dimensions whose element count or
+/// storage overflows a size_t ({1 << 32, 1 << 32}, or {3, 6.1e18} claimed by two values), and for
+/// dimensions that do not match the number of values given; what it was to take over is destroyed.
 #pragma once
 
 #include <cstdint>

@@ -67,7 +67,9 @@ struct KELVO_HOST_API Port {
     complexity = c;
     return *this;
   }
-  /// Sets the dimensions and the width they imply (-1 when any dimension is -1).
+  /// Sets the dimensions and the width they imply (-1 when any dimension is -1). Throws
+  /// std::invalid_argument, naming the dimensions and changing nothing, when the width would not
+  /// fit an int ({65536, 65536}).
   Port& shape(std::vector<int> d);
   Port& setWidth(int w) {
     width = w;
