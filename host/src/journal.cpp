@@ -28,16 +28,24 @@ std::size_t Journal::count(std::string_view function) const {
 }
 
 int Journal::highestIndex(std::string_view prefix) const {
-  int highest = -1;
+  int highest = kNoCallHighest;
   for (const HostCall& c : calls_)
     if (c.function.substr(0, prefix.size()) == prefix) highest = std::max(highest, c.index);
   return highest;
+}
+
+int Journal::lowestIndex(std::string_view prefix) const {
+  int lowest = kNoCallLowest;
+  for (const HostCall& c : calls_)
+    if (c.function.substr(0, prefix.size()) == prefix) lowest = std::min(lowest, c.index);
+  return lowest;
 }
 
 namespace {
 
 // Text services run on any thread that renders a message, so the record is guarded.
 struct HostRecord {
+  HostRecord() { calls.capacity = kDefaultHostJournalCapacity; }
   std::mutex mutex;
   Journal calls;
   std::vector<std::string> typeNameContexts;
@@ -53,6 +61,12 @@ Journal hostJournal() {
   HostRecord& r = hostRecord();
   std::lock_guard lock(r.mutex);
   return r.calls;
+}
+
+void setHostJournalCapacity(std::size_t calls) {
+  HostRecord& r = hostRecord();
+  std::lock_guard lock(r.mutex);
+  r.calls.capacity = calls;
 }
 
 std::vector<std::string> typeNameContexts() {
@@ -72,14 +86,17 @@ void recordTextRequest(std::string_view service, bool localized) {
 void recordTypeNameRequest(const std::string* boundPath) {
   HostRecord& r = hostRecord();
   std::lock_guard lock(r.mutex);
+  const std::size_t kept = r.calls.calls().size();
   r.calls.record("fxpDataTypeNameCreate", -1, boundPath != nullptr ? 1 : 0);
-  r.typeNameContexts.push_back(boundPath != nullptr ? *boundPath : std::string());
+  if (r.calls.calls().size() != kept)
+    r.typeNameContexts.push_back(boundPath != nullptr ? *boundPath : std::string());
 }
 
 void resetHostJournal() {
   HostRecord& r = hostRecord();
   std::lock_guard lock(r.mutex);
   r.calls.clear();
+  r.calls.capacity = kDefaultHostJournalCapacity;
   r.typeNameContexts.clear();
 }
 

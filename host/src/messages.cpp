@@ -44,10 +44,16 @@ namespace {
 
 std::mutex gWarningsMutex;
 std::vector<Warning> gWarnings;
+std::size_t gWarningCapacity = kDefaultWarningCapacity;
+std::size_t gDroppedWarnings = 0;
 int gLegacyHookCalls = 0;
 
 void recordWarning(Warning w) {
   std::lock_guard lock(gWarningsMutex);
+  if (gWarnings.size() >= gWarningCapacity) {
+    ++gDroppedWarnings;
+    return;
+  }
   gWarnings.push_back(std::move(w));
 }
 
@@ -91,15 +97,25 @@ Raised toRaised(const foundation::core::except::IMsgIDException& e) {
 }
 
 const std::vector<Warning>& warnings() { return gWarnings; }
+std::size_t droppedWarnings() {
+  std::lock_guard lock(gWarningsMutex);
+  return gDroppedWarnings;
+}
+void setWarningCapacity(std::size_t warnings) {
+  std::lock_guard lock(gWarningsMutex);
+  gWarningCapacity = warnings;
+}
 void clearWarnings() {
   std::lock_guard lock(gWarningsMutex);
   gWarnings.clear();
+  gDroppedWarnings = 0;
 }
 int legacyErrorHookCalls() { return gLegacyHookCalls; }
 
 namespace detail {
 void resetMessages() {
   clearWarnings();
+  setWarningCapacity(kDefaultWarningCapacity);
   gLegacyHookCalls = 0;
 }
 }  // namespace detail

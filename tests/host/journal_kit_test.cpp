@@ -60,7 +60,7 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
   EXPECT_EQ(j.count("ssSetOutputPortDataType"), 2u);
   EXPECT_EQ(j.of("ssSetOutputPortDataType").back(), (HostCall{"ssSetOutputPortDataType", 0, 1}));
   EXPECT_EQ(j.highestIndex("ssGetSFcnParam"), 3);
-  EXPECT_EQ(j.highestIndex("ssGetOutputPort"), -1);
+  EXPECT_EQ(j.highestIndex("ssGetOutputPort"), kelvo::host::Journal::kNoCallHighest);
 }
 
 // An index the block does not have raises the kit's error naming the block and the index, after
@@ -77,8 +77,16 @@ TEST_F(JournalTest, ReadOutOfRangeIsJournaledAndNamesTheBlockAndTheIndex) {
   EXPECT_EQ(message([&] { sysobj::ssGetInputPortDataType(block, 2); }),
             "model/Block: input port 2 out of range (the block has 1)");
   EXPECT_EQ(block.state().journal.highestIndex("ssGetInputPort"), 2);
+  EXPECT_EQ(block.state().journal.highestIndex("ssGetOutputPort"),
+            kelvo::host::Journal::kNoCallHighest);
+  EXPECT_EQ(block.state().journal.lowestIndex("ssGetOutputPort"),
+            kelvo::host::Journal::kNoCallLowest);
   EXPECT_EQ(message([&] { sysobj::ssGetOutputPortWidth(block, -1); }),
             "model/Block: output port -1 out of range (the block has 1)");
+  // A read below the first port stands apart from no read at all.
+  EXPECT_EQ(block.state().journal.highestIndex("ssGetOutputPort"), -1);
+  EXPECT_EQ(block.state().journal.lowestIndex("ssGetOutputPort"), -1);
+  EXPECT_EQ(block.state().journal.lowestIndex("ssGetInputPort"), 2);
   EXPECT_EQ(message([&] { sysobj::ssGetSampleTime(block, 1); }),
             "model/Block: sample time 1 out of range (the block has 1)");
   EXPECT_EQ(message([&] { sysobj::ssGetRunTimeParamInfo(block, 0); }),
@@ -97,6 +105,61 @@ TEST_F(JournalTest, SwitchedOffRecordsNothing) {
   block.state().journal.enabled = false;
   KelvoSimCommon::isInputFrameBased(block, 0);
   EXPECT_TRUE(block.state().journal.calls().empty());
+}
+
+// A capped journal keeps its first calls with their answers and counts the rest.
+TEST_F(JournalTest, CappedKeepsTheFirstCallsAndCountsTheRest) {
+  kelvo::host::Journal& j = block.state().journal;
+  j.capacity = 2;
+  sysobj::ssGetInputPortWidth(block, 0);
+  sysobj::ssGetSFcnParam(block, 0);
+  sysobj::ssGetInputPortSampleTime(block, 0);  // dropped: its answer must not land on the last
+  sysobj::ssSetOutputPortDataType(block, 0, 8);
+  EXPECT_EQ(j.calls(),
+            (std::vector<HostCall>{{"ssGetInputPortWidth", 0, 4}, {"ssGetSFcnParam", 0, 1}}));
+  EXPECT_EQ(j.dropped(), 2u);
+  j.clear();
+  EXPECT_EQ(j.dropped(), 0u);
+  sysobj::ssGetInputPortWidth(block, 0);
+  EXPECT_EQ(j.calls().size(), 1u);
+}
+
+// The records the host keeps for the whole process are bounded and can be switched off; resetHost
+// puts the default capacities back.
+TEST_F(JournalTest, ProcessWideRecordsAreBoundedAndCountWhatTheyDropped) {
+  const resource_core::BaseMsgID gain("exampleblocks:dialog", "gain");
+  fxpDataTypeProp boolean;
+  boolean.dataTypeMode = FXP_DT_BOOLEAN;
+  kelvo::host::setHostJournalCapacity(2);
+  brsvGetMessageFromMessageIDAsStdString(gain, true);
+  fxpDataTypeNameCreate(nullptr, nullptr, 0, &boolean);
+  fxpDataTypeNameCreate(nullptr, nullptr, 0, &boolean);
+  brsvGetMessageFromMessageIDAsUString(gain, true);
+  EXPECT_EQ(kelvo::host::hostJournal().calls().size(), 2u);
+  EXPECT_EQ(kelvo::host::hostJournal().dropped(), 2u);
+  EXPECT_EQ(kelvo::host::typeNameContexts().size(), 1u);  // only the kept naming call's
+  kelvo::host::setHostJournalCapacity(0);                 // off
+  brsvGetMessageFromMessageIDAsStdString(gain, true);
+  EXPECT_EQ(kelvo::host::hostJournal().dropped(), 3u);
+
+  kelvo::host::setWarningCapacity(1);
+  ostxWarnMsgIdAndTxt("kit:first", "first");
+  ostxWarnMsgIdAndTxt("kit:second", "second");
+  ASSERT_EQ(kelvo::host::warnings().size(), 1u);
+  EXPECT_EQ(kelvo::host::warnings()[0].identifier, "kit:first");
+  EXPECT_EQ(kelvo::host::droppedWarnings(), 1u);
+  kelvo::host::setWarningCapacity(0);
+  ostxWarnMsgIdAndTxt("kit:third", "third");
+  EXPECT_EQ(kelvo::host::droppedWarnings(), 2u);
+
+  kelvo::host::resetHost();
+  EXPECT_EQ(kelvo::host::droppedWarnings(), 0u);
+  EXPECT_EQ(kelvo::host::hostJournal().dropped(), 0u);
+  ostxWarnMsgIdAndTxt("kit:fourth", "fourth");
+  ostxWarnMsgIdAndTxt("kit:fifth", "fifth");
+  EXPECT_EQ(kelvo::host::warnings().size(), 2u);
+  for (int i = 0; i < 3; ++i) brsvGetMessageFromMessageIDAsStdString(gain, true);
+  EXPECT_EQ(kelvo::host::hostJournal().calls().size(), 3u);
 }
 
 TEST_F(JournalTest, LibraryCallsAreJournaled) {

@@ -35,7 +35,8 @@ KELVO_HOST_API int passThroughBuildInfo(int nlhs, ostArray* plhs, int nrhs, ostA
 /// after-acquisition action, registered host functions (only the pass-through "dspModifyBuildInfo"
 /// is left), the running method name, the registered data
 /// types (identifiers start at 9 again), refused conversions, the conversion record and the
-/// journal of calls made with no block (hostJournal). The ledger is not touched.
+/// journal of calls made with no block (hostJournal), with the default capacities of that journal
+/// and of the warnings. The ledger is not touched.
 KELVO_HOST_API void resetHost();
 
 }  // namespace kelvo::host

@@ -9,10 +9,13 @@
 ///   EXPECT_EQ(j.of("ssSetOutputPortDataType"),
 ///             (std::vector<kelvo::host::HostCall>{{"ssSetOutputPortDataType", 0, 1}}));
 ///   EXPECT_LE(j.highestIndex("ssGetInputPort"), 1);  // no input read beyond the last port
+///   EXPECT_GE(j.lowestIndex("ssGetInputPort"), 0);   // nor below the first
 /// @endcode
 ///
 /// Recording is a push onto a vector and is on by default; a benchmark that calls a block's
-/// methods millions of times switches it off for that block (journal.enabled = false).
+/// methods millions of times switches it off for that block (journal.enabled = false), and a long
+/// simulation caps it (journal.capacity = 100000: the first calls are kept, the rest counted in
+/// dropped()).
 ///
 /// Host services that take no block handle are journaled process-wide (hostJournal): the two text
 /// services with their flag, and the naming of fixed-point types with its block-properties handle.
@@ -28,6 +31,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,29 +53,54 @@ KELVO_HOST_API std::ostream& operator<<(std::ostream& os, const HostCall& call);
 /// The calls made for one block, in order.
 class KELVO_HOST_API Journal {
  public:
+  /// What highestIndex and lowestIndex answer when no call matched: beyond any index, so
+  /// EXPECT_LE(highestIndex(...), last) and EXPECT_GE(lowestIndex(...), 0) hold then.
+  static constexpr int kNoCallHighest = std::numeric_limits<int>::min();
+  static constexpr int kNoCallLowest = std::numeric_limits<int>::max();
+
   bool enabled = true;  ///< recording on (the default) or off
+  /// The most calls kept: the first ones; later calls are counted in dropped(), not kept.
+  std::size_t capacity = std::numeric_limits<std::size_t>::max();
 
   /// For the host: appends a call, and (answerLast) sets the answer of the last one once read.
   void record(std::string_view function, int index, double value = 0) {
-    if (enabled) calls_.push_back({function, index, value});
+    lastKept_ = false;
+    if (!enabled) return;
+    if (calls_.size() >= capacity) {
+      ++dropped_;
+      return;
+    }
+    calls_.push_back({function, index, value});
+    lastKept_ = true;
   }
   void answerLast(double value) {
-    if (enabled && !calls_.empty()) calls_.back().value = value;
+    if (lastKept_) calls_.back().value = value;
   }
-  /// Every call, in order.
+  /// Every call kept, in order.
   const std::vector<HostCall>& calls() const { return calls_; }
+  /// How many calls were recorded but not kept, beyond the capacity.
+  std::size_t dropped() const { return dropped_; }
   /// The calls of one function, in order.
   std::vector<HostCall> of(std::string_view function) const;
   /// How many calls of one function there were.
   std::size_t count(std::string_view function) const;
-  /// The highest index passed to any function whose name starts with `prefix` ("ssGetInputPort"
-  /// covers every input port query); -1 when none ran.
+  /// The highest and the lowest index passed to any function whose name starts with `prefix`
+  /// ("ssGetInputPort" covers every input port query); kNoCallHighest and kNoCallLowest when none
+  /// ran, so a read at index -1 stands apart from no read. Calls that take no index are journaled
+  /// with -1 and count too: "ssGetSFcnParam" also covers "ssGetSFcnParamsCount".
   int highestIndex(std::string_view prefix) const;
-  /// Forgets every call so far.
-  void clear() { calls_.clear(); }
+  int lowestIndex(std::string_view prefix) const;
+  /// Forgets every call so far, and the count of dropped ones.
+  void clear() {
+    calls_.clear();
+    dropped_ = 0;
+    lastKept_ = false;
+  }
 
  private:
   std::vector<HostCall> calls_;
+  std::size_t dropped_ = 0;
+  bool lastKept_ = false;
 };
 
 /// The host calls made with no block since the last resetHost, in order, from every thread (a
@@ -81,6 +110,11 @@ class KELVO_HOST_API Journal {
 ///  - "fxpDataTypeNameCreate", index -1, value 1 for a bound block-properties handle, 0 for a null
 ///    or unbound one; typeNameContexts() says which block it was bound to.
 KELVO_HOST_API Journal hostJournal();
+/// The most calls the process-wide journal keeps, the first ones; later calls are counted in its
+/// dropped() (the naming contexts stop with it). 0 switches it off; resetHost puts back the
+/// default, kDefaultHostJournalCapacity.
+inline constexpr std::size_t kDefaultHostJournalCapacity = 100000;
+KELVO_HOST_API void setHostJournalCapacity(std::size_t calls);
 /// For every "fxpDataTypeNameCreate" call since the last resetHost, the path of the block its
 /// block-properties handle was bound to ("" for a null or unbound handle).
 KELVO_HOST_API std::vector<std::string> typeNameContexts();

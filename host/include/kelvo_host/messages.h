@@ -2,6 +2,7 @@
 /// Test kit: diagnostics and warnings raised through the host, as a test reads them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,7 +56,14 @@ struct Warning {
   std::string text;
   std::optional<resource_core::BaseMsgID> msg;  ///< set for brsvReportAsWarning
 };
+/// Warnings issued since the last resetHost or clearWarnings, in order: the first ones up to the
+/// capacity (kDefaultWarningCapacity, or what setWarningCapacity set; 0 switches them off), the
+/// rest counted by droppedWarnings. clearWarnings forgets both; resetHost also puts back the
+/// default capacity.
+inline constexpr std::size_t kDefaultWarningCapacity = 10000;
 KELVO_HOST_API const std::vector<Warning>& warnings();
+KELVO_HOST_API std::size_t droppedWarnings();
+KELVO_HOST_API void setWarningCapacity(std::size_t warnings);
 KELVO_HOST_API void clearWarnings();
 
 /// The host catalog's English text for a key (fmt placeholders {0}, {1}, ...), if it has one.
