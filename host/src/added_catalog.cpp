@@ -10,6 +10,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@
 namespace kelvo::host {
 
 namespace {
+
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 std::shared_mutex gAddedMutex;
 // "catalog/key" to text; node-based, so a text's address stays put while others are added.
@@ -56,8 +59,20 @@ struct Placeholders {
   std::string problem;    // empty when the text obeys the rules
 };
 
-// Reads the placeholders of a text: positional, {0} to {n-1} each at least once, no format
-// options such as {0:>5}; "{{" and "}}" are literal braces.
+// The placeholder that starts at text[at] as the text spells it, for error messages: up to its
+// closing brace, or a few characters when there is none close by.
+std::string spelled(const std::string& text, std::size_t at) {
+  constexpr std::size_t kShown = 12;
+  const std::size_t close = text.find('}', at);
+  const std::size_t end = close != std::string::npos && close - at < kShown
+                              ? close + 1
+                              : std::min(text.size(), at + kShown);
+  return text.substr(at, end - at);
+}
+
+// Reads the placeholders of a text: positional, {0} to {n-1} each at least once, written without
+// leading zeros or format options such as {0:>5}; "{{" and "}}" are literal braces. A problem
+// names the placeholder at fault.
 Placeholders placeholders(const std::string& text) {
   std::set<std::size_t> used;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -75,22 +90,32 @@ Placeholders placeholders(const std::string& text) {
     }
     std::size_t j = i + 1;
     while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j])) != 0) ++j;
-    if (j == i + 1 || j >= text.size() || text[j] != '}' || j - i > 4)
-      return {0, "placeholders are {0}, {1}, ... with no format ('{{' for a brace)"};
-    used.insert(std::stoul(text.substr(i + 1, j - i - 1)));
+    const std::string shown = spelled(text, i);
+    if (j == i + 1 || j >= text.size() || text[j] != '}')
+      return {0, "placeholder '" + shown +
+                     "': placeholders are {0}, {1}, ... with no format ('{{' for a brace)"};
+    const std::string digits = text.substr(i + 1, j - i - 1);
+    if (digits.size() > 1 && digits.front() == '0')
+      return {0, "placeholder " + shown + " has a leading zero (write {" +
+                     std::to_string(std::stoul(digits)) + "})"};
+    if (digits.size() > 3) return {0, "placeholder " + shown + " is beyond {999}"};
+    used.insert(std::stoul(digits));
     i = j;
   }
   for (std::size_t n = 0; n < used.size(); ++n)
-    if (!used.count(n))
-      return {0, "placeholders must be {0} to {" + std::to_string(used.size() - 1) + "}; {" +
+    if (!used.count(n)) {
+      const std::string highest = "{" + std::to_string(*used.rbegin()) + "}";
+      return {0, "placeholder " + highest + " leaves {" + std::to_string(n) +
+                     "} out: placeholders must be {0} to " + highest + ", each used; {" +
                      std::to_string(n) + "} is missing"};
+    }
   return {used.size(), ""};
 }
 
 // One text to add, with where it came from.
 struct Entry {
   CatalogText text;
-  int line;
+  long long line;
 };
 
 // Checks a whole batch and adds it, or throws for its first fault and adds nothing. `unit` names
@@ -101,12 +126,15 @@ void addAll(const std::string& file, const char* unit, const std::vector<Entry>&
   };
   // Held from the first check to the last insertion, so no other batch slips in between.
   const std::unique_lock lock(gAddedMutex);
-  std::map<std::string, int> seen;  // index key to the line that listed it
+  std::map<std::string, long long> seen;  // index key to the line that listed it
   for (const Entry& e : entries) {
     if (!isCatalog(e.text.catalog))
       fail(e, "the catalog must be letters, digits and '_' in parts separated by ':'");
     if (!isKey(e.text.key)) fail(e, "the key must be letters, digits and '_'");
     if (e.text.text.empty()) fail(e, "the text is empty");
+    // A C string ends at a NUL: the host would show the text cut there.
+    if (const std::size_t nul = e.text.text.find('\0'); nul != std::string::npos)
+      fail(e, "the text holds a NUL byte (at byte " + std::to_string(nul + 1) + ")");
     if (!utf8::is_valid(e.text.text.begin(), e.text.text.end())) fail(e, "the text is not UTF-8");
     const Placeholders p = placeholders(e.text.text);
     if (!p.problem.empty()) fail(e, p.problem);
@@ -140,11 +168,32 @@ const char* addedCatalogText(const std::string& catalog, const std::string& key)
 }
 }  // namespace detail
 
-CatalogError::CatalogError(std::string file, int line, std::string identifier,
+namespace {
+// The identifier as an error message shows it: NUL and other control characters as \xNN, so the
+// rest of the message survives being printed as a C string or to a terminal, and bytes beyond
+// ASCII too (an identifier is ASCII), so an invisible one such as a byte-order mark shows.
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7F) {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+CatalogError::CatalogError(std::string file, long long line, std::string identifier,
                            const std::string& problem)
     : std::runtime_error((file.empty() ? "catalog table entry " : file) +
                          (line > 0 ? (file.empty() ? "" : ":") + std::to_string(line) : "") + ": " +
-                         (identifier.empty() ? "" : identifier + ": ") + problem),
+                         (identifier.empty() ? "" : escaped(identifier) + ": ") + problem),
       file_(std::move(file)),
       line_(line),
       identifier_(std::move(identifier)) {}
@@ -153,16 +202,50 @@ void addCatalogTexts(const std::vector<CatalogText>& texts) {
   std::vector<Entry> entries;
   entries.reserve(texts.size());
   for (std::size_t i = 0; i < texts.size(); ++i)
-    entries.push_back({texts[i], static_cast<int>(i) + 1});
+    entries.push_back({texts[i], static_cast<long long>(i) + 1});
   addAll("", "entry", entries);
 }
+
+namespace {
+
+enum class LineRead { Line, End, TooLong };
+
+// Reads the next line, without its '\n', into `line`; TooLong once it passes kMaxCatalogLineBytes
+// (so a file with no line ends is not read into memory whole).
+LineRead readLine(std::streambuf& in, std::string& line) {
+  using Traits = std::char_traits<char>;
+  line.clear();
+  for (bool any = false;; any = true) {
+    const Traits::int_type c = in.sbumpc();
+    if (Traits::eq_int_type(c, Traits::eof())) return any ? LineRead::Line : LineRead::End;
+    if (Traits::to_char_type(c) == '\n') return LineRead::Line;
+    if (line.size() == kMaxCatalogLineBytes) return LineRead::TooLong;
+    line += Traits::to_char_type(c);
+  }
+}
+
+}  // namespace
 
 void loadCatalogFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CatalogError(path, 0, "", "cannot be read");
   std::vector<Entry> entries;
   std::string raw;
-  for (int line = 1; std::getline(in, raw); ++line) {
+  for (long long line = 1;; ++line) {
+    const LineRead read = readLine(*in.rdbuf(), raw);
+    if (read == LineRead::End) break;
+    if (read == LineRead::TooLong)
+      throw CatalogError(
+          path, line, "",
+          "the line is longer than " + std::to_string(kMaxCatalogLineBytes) + " bytes");
+    // Editors on Windows start a UTF-8 file with a byte-order mark; it is no part of the text.
+    if (line == 1 && raw.rfind(kUtf8ByteOrderMark, 0) == 0) raw.erase(0, kUtf8ByteOrderMark.size());
+    // A CR is a line end only before the LF (or at the end of the file); inside a line it means
+    // CR-only line ends, which would merge lines into one.
+    if (const std::size_t cr = raw.find('\r'); cr != std::string::npos && cr + 1 < raw.size())
+      throw CatalogError(path, line, "",
+                         "a carriage return inside the line: the file has CR-only line ends "
+                         "(save it with LF or CR LF line ends)");
     const std::string text = trimmed(raw);
     if (text.empty() || text.front() == '#') continue;
     const std::size_t equals = text.find('=');

@@ -66,11 +66,21 @@ TEST_F(CatalogKitTest, FaultyTextRefusesTheWholeTable) {
   };
   const Case cases[] = {
       {{"my:block", "gap", "{1} only"},
-       "catalog table entry 2: my:block:gap: placeholders must be {0} to {0}; {0} is missing"},
-      {{"my:block", "automatic", "a {} b"}, "placeholders are {0}, {1}, ... with no format"},
-      {{"my:block", "formatted", "a {0:x} b"}, "placeholders are {0}, {1}, ... with no format"},
+       "catalog table entry 2: my:block:gap: placeholder {1} leaves {0} out: placeholders must "
+       "be {0} to {1}, each used; {0} is missing"},
+      // The placeholder at fault is named, not {0}.
+      {{"my:block", "far", "{0} {10}"}, "placeholder {10} leaves {1} out"},
+      {{"my:block", "automatic", "a {} b"},
+       "placeholder '{}': placeholders are {0}, {1}, ... with no format"},
+      {{"my:block", "formatted", "{0} a {1:x} b"},
+       "placeholder '{1:x}': placeholders are {0}, {1}, ... with no format"},
       {{"my:block", "unopened", "a } b"}, "a '}' that closes no placeholder"},
-      {{"my:block", "unclosed", "a {0 b"}, "placeholders are {0}, {1}, ... with no format"},
+      {{"my:block", "unclosed", "a {0 b"}, "placeholder '{0 b':"},
+      // Leading zeros never render: fmt reads {01} as no placeholder at all.
+      {{"my:block", "zero", "{00}"}, "placeholder {00} has a leading zero (write {0})"},
+      {{"my:block", "zeros", "{0} {01}"}, "placeholder {01} has a leading zero (write {1})"},
+      {{"my:block", "big", "{1000}"}, "placeholder {1000} is beyond {999}"},
+      {{"my:block", "nul", std::string("cut \0here", 9)}, "the text holds a NUL byte (at byte 5)"},
       {{"my:block", "empty", ""}, "the text is empty"},
       {{"my:block", "bad-key", "text"}, "the key must be letters, digits and '_'"},
       {{"my::block", "key", "text"}, "the catalog must be letters, digits and '_'"},
@@ -145,6 +155,68 @@ TEST_F(CatalogKitTest, MalformedFileNamesFileLineAndKeyAndLoadsNothing) {
         }
       },
       CatalogError);
+}
+
+// Control characters of an identifier are escaped in the message, so what follows them survives.
+TEST_F(CatalogKitTest, IdentifiersWithControlCharactersPrintEscaped) {
+  const std::string key("bad\0key\x1b", 8);
+  try {
+    kelvo::host::addCatalogTexts({{"my:block", key, "text"}});
+    ADD_FAILURE() << "accepted";
+  } catch (const CatalogError& e) {
+    EXPECT_STREQ(e.what(),
+                 "catalog table entry 1: my:block:bad\\x00key\\x1B: the key must be letters, "
+                 "digits and '_'");
+    EXPECT_EQ(e.identifier(), "my:block:" + key);
+  }
+}
+
+// How a file's bytes are read: line ends, a byte-order mark, line lengths.
+TEST_F(CatalogKitTest, FileLineEndsByteOrderMarkAndLineLength) {
+  const std::string bom = "\xEF\xBB\xBF";
+  kelvo::host::loadCatalogFile(file(bom + "my:file:first = First.\r\nmy:file:second = Second."));
+  EXPECT_EQ(kelvo::host::catalogText("my:file", "first"), "First.");
+  EXPECT_EQ(kelvo::host::catalogText("my:file", "second"), "Second.");
+  kelvo::host::removeAddedCatalogTexts();
+
+  struct Case {
+    const char* label;
+    std::string content;
+    long long line;
+    const char* problem;
+  };
+  const std::string longLine =
+      "my:file:long = " + std::string(kelvo::host::kMaxCatalogLineBytes, 'x');
+  const Case cases[] = {
+      {"CR-only line ends", "# texts\nmy:file:a = A.\rmy:file:b = B.\r", 2,
+       "a carriage return inside the line: the file has CR-only line ends"},
+      {"a byte-order mark after the start", "my:file:a = A.\n" + bom + "my:file:b = B.\n", 2,
+       "\\xEF\\xBB\\xBFmy:file:b: the catalog must be letters"},
+      {"a line beyond the cap", "my:file:a = A.\n" + longLine + "\n", 2,
+       "the line is longer than 65536 bytes"},
+      {"zeros and no line end", "my:file:a = A.\n" + std::string(1 << 20, '\0'), 2,
+       "the line is longer than 65536 bytes"},
+      {"a NUL in a text", std::string("my:file:a = A\0B.\n", 17), 1,
+       "the text holds a NUL byte (at byte 2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string& p = file(c.content);
+    try {
+      kelvo::host::loadCatalogFile(p);
+      ADD_FAILURE() << "accepted";
+    } catch (const CatalogError& e) {
+      EXPECT_EQ(e.line(), c.line) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(kelvo::host::catalogText("my:file", "a")) << "half loaded";
+  }
+  // A line of exactly the cap is read.
+  const std::string fits =
+      "my:file:long = " + std::string(kelvo::host::kMaxCatalogLineBytes - 15, 'x');
+  kelvo::host::loadCatalogFile(file(fits + "\n"));
+  EXPECT_EQ(kelvo::host::catalogText("my:file", "long")->size(),
+            kelvo::host::kMaxCatalogLineBytes - 15);
 }
 
 TEST_F(CatalogKitTest, CheckNamesMissingTextsAndWrongPlaceholderCounts) {

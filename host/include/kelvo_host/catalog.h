@@ -17,12 +17,16 @@
 ///
 /// The identifier before the first '=' is the catalog and the key, split at its last ':' (the
 /// catalog may hold ':' itself, as "myblocks:average" does); the text is the rest of the line,
-/// spaces around it trimmed. Every text obeys the rules of the host's own catalog: placeholders are
-/// positional, exactly {0} to {n-1} for a message of n arguments, each used at least once, with no
-/// format options such as {0:>5}; "{{" and "}}" stand for literal braces.
+/// spaces around it trimmed. Lines end with LF or CR LF; a UTF-8 byte-order mark at the start of
+/// the file is skipped; a CR inside a line (CR-only line ends, which would merge lines) is an
+/// error, and so is a line longer than kMaxCatalogLineBytes. Every text obeys the rules of the
+/// host's own catalog: placeholders are positional, exactly {0} to {n-1} for a message of n
+/// arguments, each used at least once, written without leading zeros ({01}) or format options such
+/// as {0:>5}; "{{" and "}}" stand for literal braces; a text holds no NUL byte.
 ///
 /// Adding is all or nothing: a batch (a table, or a whole file) with any fault adds nothing and
-/// throws a CatalogError naming the file, the line (for a table, the entry's number) and the key.
+/// throws a CatalogError naming the file, the line (for a table, the entry's number), the key and,
+/// for a placeholder, the placeholder at fault.
 /// Added texts stay for the rest of the process: resetHost does not take them away, so a fixture
 /// may add its block's texts once, or in every test (the same text again is accepted).
 #pragma once
@@ -43,19 +47,26 @@ struct CatalogText {
   std::string text;
 };
 
+/// The longest line a catalog file may hold, in bytes without the line end.
+inline constexpr std::size_t kMaxCatalogLineBytes = 65536;
+
+/// what(): "file:line: catalog:key: problem", with NUL, other control characters and bytes beyond
+/// ASCII of the identifier shown as \xNN, so the rest of the message survives printing and an
+/// invisible character (a byte-order mark) shows.
 class KELVO_HOST_API CatalogError : public std::runtime_error {
  public:
-  CatalogError(std::string file, int line, std::string identifier, const std::string& problem);
+  CatalogError(std::string file, long long line, std::string identifier,
+               const std::string& problem);
   /// The file read, or empty for a table.
   const std::string& file() const { return file_; }
-  /// 1-based line of the file, or entry of the table.
-  int line() const { return line_; }
-  /// "catalog:key" of the faulty text, or empty where the line holds none.
+  /// 1-based line of the file, or entry of the table; 0 for the file as a whole.
+  long long line() const { return line_; }
+  /// "catalog:key" of the faulty text as given (unescaped), or empty where the line holds none.
   const std::string& identifier() const { return identifier_; }
 
  private:
   std::string file_;
-  int line_;
+  long long line_;
   std::string identifier_;
 };
 
