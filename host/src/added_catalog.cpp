@@ -60,14 +60,13 @@ struct Placeholders {
 };
 
 // The placeholder that starts at text[at] as the text spells it, for error messages: up to its
-// closing brace, or a few characters when there is none close by.
+// closing brace, or a few characters and "..." when there is none close by.
 std::string spelled(const std::string& text, std::size_t at) {
-  constexpr std::size_t kShown = 12;
+  constexpr std::size_t kWhole = 40;  // a closed placeholder up to this long is shown whole
+  constexpr std::size_t kStart = 8;   // of any other, this many characters
   const std::size_t close = text.find('}', at);
-  const std::size_t end = close != std::string::npos && close - at < kShown
-                              ? close + 1
-                              : std::min(text.size(), at + kShown);
-  return text.substr(at, end - at);
+  if (close != std::string::npos && close - at < kWhole) return text.substr(at, close + 1 - at);
+  return text.substr(at, kStart) + (text.size() - at > kStart ? "..." : "");
 }
 
 // Reads the placeholders of a text: positional, {0} to {n-1} each at least once, written without
@@ -95,9 +94,11 @@ Placeholders placeholders(const std::string& text) {
       return {0, "placeholder '" + shown +
                      "': placeholders are {0}, {1}, ... with no format ('{{' for a brace)"};
     const std::string digits = text.substr(i + 1, j - i - 1);
-    if (digits.size() > 1 && digits.front() == '0')
+    if (digits.size() > 1 && digits.front() == '0') {
+      const std::size_t first = digits.find_first_not_of('0');
       return {0, "placeholder " + shown + " has a leading zero (write {" +
-                     std::to_string(std::stoul(digits)) + "})"};
+                     (first == std::string::npos ? "0" : digits.substr(first)) + "})"};
+    }
     if (digits.size() > 3) return {0, "placeholder " + shown + " is beyond {999}"};
     used.insert(std::stoul(digits));
     i = j;
