@@ -80,10 +80,10 @@ std::string runtimeValueText(KelvoSimCommon::BlockAdaptor* S, int index) {
       std::memcpy(&integer, at, size);
       const int shift = static_cast<int>(64 - 8 * size);
       integer = static_cast<std::int64_t>(static_cast<std::uint64_t>(integer) << shift) >> shift;
-      stored += (i ? " " : "") + std::to_string(integer);
+      append(stored, i != 0, " ", std::to_string(integer));
       value = std::ldexp(static_cast<double>(integer), -ksc::dspGetDataTypeFracLength(S, id));
     }
-    values += (i ? " " : "") + number(value);
+    append(values, i != 0, " ", number(value));
   }
   if (stored.empty()) return values;
   return "stored " + stored + ", real-world " + values;
@@ -103,7 +103,7 @@ std::string shapeText(const kelvo::host::Port& port) {
   if (port.dims.size() == 1) return std::to_string(port.dims[0]) + " (1-D)";
   std::string s;
   for (std::size_t i = 0; i < port.dims.size(); ++i)
-    s += (i ? "x" : "") + std::to_string(port.dims[i]);
+    append(s, i != 0, "x", std::to_string(port.dims[i]));
   return s;
 }
 
@@ -123,7 +123,7 @@ std::string valueText(const ostArray_tag* value) {
   if (rows * cols == 1) return element(0);
   std::string s = "[";
   for (std::size_t r = 0; r < rows; ++r) {
-    for (std::size_t c = 0; c < cols; ++c) s += (c ? " " : "") + element(c * rows + r);
+    for (std::size_t c = 0; c < cols; ++c) append(s, c != 0, " ", element(c * rows + r));
     if (r + 1 < rows) s += "; ";
   }
   return s + "]";

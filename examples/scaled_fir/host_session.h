@@ -39,4 +39,13 @@ std::string shapeText(const kelvo::host::Port& port);
 // A dialog value as a user types it: "[0.25 0.5 0.25]", "2", "[1+2i NaN; 0.5 0.25]".
 std::string valueText(const ostArray_tag* value);
 
+// Appends `item` to `text`, after `separator` when `separated`. Two appends rather than
+// `separator + item`: GCC 12 takes the string that operator+ builds in place for an overlapping
+// copy and warns (-Wrestrict, a false positive) in optimised builds.
+inline void append(std::string& text, bool separated, const char* separator,
+                   const std::string& item) {
+  if (separated) text += separator;
+  text += item;
+}
+
 }  // namespace scaled_fir::session

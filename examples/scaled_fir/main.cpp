@@ -179,7 +179,11 @@ void printHostSetters(const Block& b) {
               b.state().journal.calls().size());
   for (const kelvo::host::HostCall& c : b.state().journal.calls()) {
     if (!c.function.starts_with("ssSet")) continue;
-    const std::string index = c.index == -1 ? "" : "(" + std::to_string(c.index) + ")";
+    std::string index;
+    if (c.index != -1) {
+      session::append(index, true, "(", std::to_string(c.index));
+      index += ')';
+    }
     std::printf("    %.*s%s = %g\n", static_cast<int>(c.function.size()), c.function.data(),
                 index.c_str(), c.value);
   }
@@ -299,7 +303,7 @@ void printRuntimeParameters(Block& b) {
     const int index = static_cast<int>(i);
     std::string dims;
     for (int d = 0; d < ksc::GetRTPNumDims(b, index); ++d)
-      dims += (d ? "x" : "") + std::to_string(ksc::GetRTPDimsInfo(b, index)[d]);
+      session::append(dims, d != 0, "x", std::to_string(ksc::GetRTPDimsInfo(b, index)[d]));
     std::printf("    %-13s %-12s %-5s %s\n", b.state().runTimeParams[i].name.c_str(),
                 session::typeName(b, ksc::GetRTPDTypeId(b, index)).c_str(), dims.c_str(),
                 session::runtimeValueText(b, index).c_str());
@@ -366,7 +370,10 @@ void simulate(Block& b, const Configuration& config, std::FILE* plot) {
       if (n > 0) values += n % f.samples == 0 ? " | " : " ";
       const auto at = static_cast<std::size_t>(n) * (complex ? 2 : 1);
       values += number(load(signalType, out, at));
-      if (complex) values += "+" + number(load(signalType, out, at + 1)) + "i";
+      if (complex) {
+        session::append(values, true, "+", number(load(signalType, out, at + 1)));
+        values += 'i';
+      }
       data.sample(static_cast<std::size_t>(n / f.samples), start + (n % f.samples) * sampleTime,
                   load(signalType, in, at), load(signalType, out, at));
     }

@@ -1,6 +1,7 @@
 // Catalog texts that blocks add, from tables or catalog files: the rules every text obeys, and the
 // all-or-nothing adding.
 
+#include <fmt/format.h>
 #include <utf8.h>
 
 #include <cctype>
@@ -104,12 +105,11 @@ Placeholders placeholders(const std::string& text) {
     i = j;
   }
   for (std::size_t n = 0; n < used.size(); ++n)
-    if (!used.count(n)) {
-      const std::string highest = "{" + std::to_string(*used.rbegin()) + "}";
-      return {0, "placeholder " + highest + " leaves {" + std::to_string(n) +
-                     "} out: placeholders must be {0} to " + highest + ", each used; {" +
-                     std::to_string(n) + "} is missing"};
-    }
+    if (!used.count(n))
+      return {0,
+              fmt::format("placeholder {{{0}}} leaves {{{1}}} out: placeholders must be {{0}} to "
+                          "{{{0}}}, each used; {{{1}}} is missing",
+                          *used.rbegin(), n)};
   return {used.size(), ""};
 }
 
@@ -192,9 +192,12 @@ std::string escaped(const std::string& s) {
 
 CatalogError::CatalogError(std::string file, long long line, std::string identifier,
                            const std::string& problem)
-    : std::runtime_error((file.empty() ? "catalog table entry " : file) +
-                         (line > 0 ? (file.empty() ? "" : ":") + std::to_string(line) : "") + ": " +
-                         (identifier.empty() ? "" : escaped(identifier) + ": ") + problem),
+    // Formatted, not joined with operator+: GCC 12 warns (-Wrestrict, a false positive) in
+    // optimised builds about the copy that "text" + std::string builds in place.
+    : std::runtime_error(fmt::format(
+          "{}{}{}: {}{}", file.empty() ? "catalog table entry " : file,
+          line > 0 ? (file.empty() ? "" : ":") : "", line > 0 ? std::to_string(line) : "",
+          identifier.empty() ? "" : escaped(identifier) + ": ", problem)),
       file_(std::move(file)),
       line_(line),
       identifier_(std::move(identifier)) {}
