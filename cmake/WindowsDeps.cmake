@@ -54,6 +54,7 @@ list(REMOVE_DUPLICATES KSC_MINGW_RUNTIME_DIRS)
 set(KSC_WINE64 /usr/lib/wine/wine64 CACHE FILEPATH "wine64 loader that runs the Windows programs")
 set(KSC_WINESERVER /usr/lib/wine/wineserver CACHE FILEPATH "wineserver of that wine64")
 set(KSC_WINEPREFIX ${PROJECT_BINARY_DIR}/wine)
+set(KSC_WINE_TMPDIR /tmp CACHE PATH "TMPDIR of every wine client and server of the build (pinned)")
 list(JOIN KSC_MINGW_RUNTIME_DIRS " " KSC_WINE_DLL_DIRS)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/wine-run.sh
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

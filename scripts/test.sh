@@ -62,6 +62,15 @@ cmake --build --preset windows
 # Test discovery may have left a lingering server; the tests, eight at a time, get one that stays.
 "${wine_run}" --stop
 "${wine_run}" --start
+# A program started with another TMPDIR meets the running server (the runner pins TMPDIR) rather
+# than starting a second one on the prefix, which would leave its directory under that TMPDIR.
+other_tmp=$(mktemp -d)
+TMPDIR="${other_tmp}" "${wine_run}" cmd /c exit 0
+if [ -n "$(ls -A "${other_tmp}")" ]; then
+  echo "a wine client with another TMPDIR started a server of its own" >&2
+  exit 1
+fi
+rm -rf "${other_tmp}"
 ctest --preset windows
 # The example as the README's command runs it, with its plot data; text mode on Windows ends the
 # lines with CR LF, otherwise output and data must be the Linux run's to the byte.

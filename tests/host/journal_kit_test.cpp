@@ -60,7 +60,7 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
   EXPECT_EQ(j.count("ssSetOutputPortDataType"), 2u);
   EXPECT_EQ(j.of("ssSetOutputPortDataType").back(), (HostCall{"ssSetOutputPortDataType", 0, 1}));
   EXPECT_EQ(j.highestIndex("ssGetSFcnParam"), 3);
-  EXPECT_EQ(j.highestIndex("ssGetOutputPort"), kelvo::host::Journal::kNoCallHighest);
+  EXPECT_EQ(j.highestIndex("ssGetOutputPort"), kelvo::host::kNoCallHighest);
 }
 
 // An index the block does not have raises the kit's error naming the block and the index, after
@@ -77,10 +77,8 @@ TEST_F(JournalTest, ReadOutOfRangeIsJournaledAndNamesTheBlockAndTheIndex) {
   EXPECT_EQ(message([&] { sysobj::ssGetInputPortDataType(block, 2); }),
             "model/Block: input port 2 out of range (the block has 1)");
   EXPECT_EQ(block.state().journal.highestIndex("ssGetInputPort"), 2);
-  EXPECT_EQ(block.state().journal.highestIndex("ssGetOutputPort"),
-            kelvo::host::Journal::kNoCallHighest);
-  EXPECT_EQ(block.state().journal.lowestIndex("ssGetOutputPort"),
-            kelvo::host::Journal::kNoCallLowest);
+  EXPECT_EQ(block.state().journal.highestIndex("ssGetOutputPort"), kelvo::host::kNoCallHighest);
+  EXPECT_EQ(block.state().journal.lowestIndex("ssGetOutputPort"), kelvo::host::kNoCallLowest);
   EXPECT_EQ(message([&] { sysobj::ssGetOutputPortWidth(block, -1); }),
             "model/Block: output port -1 out of range (the block has 1)");
   // A read below the first port stands apart from no read at all.

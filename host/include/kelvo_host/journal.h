@@ -50,14 +50,14 @@ struct HostCall {
 /// Prints "ssSetOutputPortDataType(0) = 1", so test failures read plainly.
 KELVO_HOST_API std::ostream& operator<<(std::ostream& os, const HostCall& call);
 
+/// What Journal::highestIndex and Journal::lowestIndex answer when no call matched: beyond any
+/// index, so EXPECT_LE(highestIndex(...), last) and EXPECT_GE(lowestIndex(...), 0) hold then.
+inline constexpr int kNoCallHighest = std::numeric_limits<int>::min();
+inline constexpr int kNoCallLowest = std::numeric_limits<int>::max();
+
 /// The calls made for one block, in order.
 class KELVO_HOST_API Journal {
  public:
-  /// What highestIndex and lowestIndex answer when no call matched: beyond any index, so
-  /// EXPECT_LE(highestIndex(...), last) and EXPECT_GE(lowestIndex(...), 0) hold then.
-  static constexpr int kNoCallHighest = std::numeric_limits<int>::min();
-  static constexpr int kNoCallLowest = std::numeric_limits<int>::max();
-
   bool enabled = true;  ///< recording on (the default) or off
   /// The most calls kept: the first ones; later calls are counted in dropped(), not kept.
   std::size_t capacity = std::numeric_limits<std::size_t>::max();
