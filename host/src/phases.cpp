@@ -31,7 +31,6 @@ void propagateForward(Block& block) {
 namespace {
 
 using Wiring = sysobj::SysObjAdaptorSFun::Wiring;
-using kelvo::host::Port;
 
 Wiring wiringOf(const BlockState& state) {
   return {state.inputs, state.outputs, state.sampleTimes};

@@ -51,7 +51,7 @@ struct CatalogText {
 inline constexpr std::size_t kMaxCatalogLineBytes = 65536;
 
 /// what(): "file:line: catalog:key: problem", with NUL, other control characters and bytes beyond
-/// ASCII of the identifier shown as \xNN, so the rest of the message survives printing and an
+/// ASCII of the identifier shown as `\xNN`, so the rest of the message survives printing and an
 /// invisible character (a byte-order mark) shows.
 class KELVO_HOST_API CatalogError : public std::runtime_error {
  public:
