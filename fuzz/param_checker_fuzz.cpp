@@ -126,6 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kelvo::fuzz::LeakGuard leakGuard;
   {
     kelvo::host::Block block("Fuzzed", "model/Fuzzed");
+    // Index 3 is a parameter the block does not have: null, as a real host answers.
+    block.state().answerNullPastEnd = true;
     const std::uint8_t setup = in.byte();
     block.param((setup & 3) == 0 ? nullptr : makeValue(in));
     block.state().simMode =
