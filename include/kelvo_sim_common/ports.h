@@ -3,7 +3,12 @@
 /// ports, dimension propagation helpers, sample and channel layout, and sample time and rate
 /// queries. Each function reads the ports through the host as they are now and raises nothing; only
 /// the back-propagation helpers change a port. Port indices are zero-based and passed to the host
-/// unchanged. Results are 1 for true, 0 for false.
+/// unchanged.
+///
+/// Every `is...` and `are...` function is a predicate: it answers 1 for yes, 0 for no, never the
+/// host's own answer. The host answers a port's complexity or frame setting with one of three
+/// values (1, 0, -1 inherited); each predicate asks for one of them. The samples-and-channels
+/// functions write counts taken from the port's dimensions or width through their out parameters.
 ///
 /// Shape words, for a 2-D port of r rows and c columns: column vector r > 1 and c = 1; row vector
 /// r = 1 and c > 1; full matrix r > 1 and c > 1. A 1 by 1 port is none of them; a dimension of 0 or
@@ -15,7 +20,7 @@
 
 namespace KelvoSimCommon {
 
-// --- complexity: 1 complex, 0 real, -1 inherited ------------------------------------------------
+// --- complexity: whether the host answers complex (1), real (0) or inherited (-1) ----------------
 KSC_API unsigned char isInputComplex(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputComplex(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputReal(BlockAdaptor* S, int port);
@@ -23,7 +28,7 @@ KSC_API unsigned char isOutputReal(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputComplexInherited(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputComplexInherited(BlockAdaptor* S, int port);
 
-// --- frame setting: 1 frame data on, 0 off, -1 inherited ----------------------------------------
+// --- frame setting: whether the host answers frame data on (1), off (0) or inherited (-1) --------
 KSC_API unsigned char isInputFrameDataOn(BlockAdaptor* S, int port);
 KSC_API unsigned char isOutputFrameDataOn(BlockAdaptor* S, int port);
 KSC_API unsigned char isInputFrameDataOff(BlockAdaptor* S, int port);

@@ -2,7 +2,9 @@
 /// Test kit: the journal of host calls. Every block records each query and setter of the host's
 /// block interface that is made for it, in order: the function, the port, dialog parameter or
 /// run-time parameter index (for data type queries the type identifier; -1 where the call has
-/// none) and the value set or answered. A test asserts on it:
+/// none) and the value set or answered. The conversion calls (ssCallConvertBetweenForSrcId and
+/// ...ForDstId) are the exception: their index is the source or destination type identifier and
+/// their value the number of elements asked for, not the host's answer. A test asserts on it:
 ///
 /// @code
 ///   const kelvo::host::Journal& j = block.state().journal;
@@ -44,7 +46,9 @@ namespace kelvo::host {
 struct HostCall {
   std::string_view function;  ///< the host function's name, "ssSetOutputPortDataType"
   int index = -1;             ///< port, parameter or run-time parameter index, type id, or -1
-  double value = 0;  ///< the value set or answered; for a pointer or text 1 when set, 0 when null
+  /// The value set or answered; for a pointer or text 1 when set, 0 when null; for a conversion
+  /// call the number of elements.
+  double value = 0;
   bool operator==(const HostCall&) const = default;
 };
 /// Prints "ssSetOutputPortDataType(0) = 1", so test failures read plainly.
