@@ -1,7 +1,8 @@
 # Installation: the library, the stand-in host and its test kit, the host's code-generation module,
 # headers, a CMake package (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and
-# kelvo::host, and kelvo::host_gtest with kelvo::host_gtest_main where GoogleTest is found) and a
-# pkg-config file.
+# kelvo::host, and kelvo::host_gtest with kelvo::host_gtest_main where GoogleTest is found), a
+# pkg-config file and the documents; for Windows also the toolchain file and the wine runner a block
+# project cross-builds and tests with.
 include(CMakePackageConfigHelpers)
 
 set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
@@ -48,6 +49,10 @@ if(TARGET kelvo_host_gtest)
     FILE kelvo_sim_common_gtest_targets.cmake)
 endif()
 
+# Set by the Windows build, whose package carries the GoogleTest its kit is built against.
+if(NOT KSC_PACKAGE_HAS_GTEST)
+  set(KSC_PACKAGE_HAS_GTEST OFF)
+endif()
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_commonConfig.cmake.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake INSTALL_DESTINATION ${KSC_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/kelvo_sim_commonConfigVersion.cmake
@@ -69,3 +74,25 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_common.pc.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The documents, laid out as in the source tree so that the README's links hold: the README, the
+# changelog, the licence, the guide to the test kit with the README's picture, and the API
+# reference where it was built.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+              ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/testing-blocks.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/images/example-simulation.svg
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/images)
+if(TARGET ksc_docs AND KSC_BUILD_DOCS)
+  install(DIRECTORY ${KSC_DOCS_DIR}/html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The Windows package's tools for a block project cross-built on Debian: the toolchain file, which
+# installed beside the runner also finds this package and makes the runner the test emulator.
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvo_sim_common)
+  install(PROGRAMS ${PROJECT_BINARY_DIR}/installed/wine-run.sh
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/kelvo_sim_common)
+endif()

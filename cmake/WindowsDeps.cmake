@@ -7,6 +7,8 @@
 set(KSC_CROSS_INCLUDE ${PROJECT_BINARY_DIR}/cross-include)
 set(KSC_UTF8CPP_INCLUDE ${KSC_CROSS_INCLUDE}/utf8cpp)
 file(MAKE_DIRECTORY ${KSC_CROSS_INCLUDE})
+# The installed package takes Boost's headers from the same directory (its package file).
+set(KSC_CROSS_BOOST_DIR /usr/include)
 foreach(dir boost fmt utf8cpp)
   if(NOT EXISTS /usr/include/${dir})
     message(FATAL_ERROR "/usr/include/${dir} is missing: run scripts/install-deps.sh")
@@ -60,3 +62,13 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE @ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_BINARY_DIR}/wine-run.sh)
+
+# The runner installed with the package (share/kelvo_sim_common/, beside the toolchain file): the
+# package's bin/, which holds the MinGW runtime too, on WINEPATH, and one wine prefix for every
+# block project of the user (KSC_WINEPREFIX, by default in the user's cache directory), since a
+# prefix takes seconds to create and some hundred megabytes.
+set(KSC_WINEPREFIX [=[${KSC_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME}/.cache}/kelvo_sim_common/wine}]=])
+set(KSC_WINE_DLL_DIRS [=["$(cd "$(dirname "$0")/../../bin" && pwd)"]=])
+configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${PROJECT_BINARY_DIR}/installed/wine-run.sh
+               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                WORLD_READ WORLD_EXECUTE @ONLY)

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs builds into scratch prefixes and builds a consumer project (tests/consumer/, which sets
-# no C++ standard) against each installed package, once through CMake's package and once through
-# pkg-config, and runs both without LD_LIBRARY_PATH: the CMake build's run path and pkg-config's
-# libdir must be enough. The consumer also adds build information, which must reach the
-# code-generation module installed beside the host library, and checks that the package, the
-# installed version header and the library report one version; CHANGELOG.md must have a section
-# for it. Where the package has the GoogleTest kit, the CMake consumer also builds and runs a test
-# binary on it: a test of its own and every C++ snippet of docs/testing-blocks.md and the README's
-# "Testing a block".
+# no C++ standard) against each installed package, once through CMake's package with the README's
+# commands for a block project and once through pkg-config, and runs both without LD_LIBRARY_PATH:
+# the CMake build's run path and pkg-config's libdir must be enough. The consumer also adds build
+# information, which must reach the code-generation module installed beside the host library, and
+# checks that the package, the installed version header and the library report one version;
+# CHANGELOG.md must have a section for it. Where the package has the GoogleTest kit, the consumer
+# also builds and runs a test binary on it: a test of its own and every C++ snippet of
+# docs/testing-blocks.md and the README's "Testing a block". Every installation holds the
+# documents.
 #
-# Two installations are checked: the build given (default build/release), which must have the kit,
-# and a minimal build configured as on a machine without GoogleTest and Google Benchmark
-# (build/minimal), which must have none.
+# Three installations are checked: the build given (default build/release), which must have the
+# kit; the Debian package cpack makes of it, which lintian must pass without an error and apt must
+# accept, unpacked into a scratch root; and a minimal build configured as on a machine without
+# GoogleTest and Google Benchmark (build/minimal), which must have no kit, say so when it is
+# configured, and tell a project that requires the kit why it is missing.
 #   bash scripts/check-package.sh build/ci
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,17 +22,23 @@ build=${1:-build/release}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# check_install BUILD NAME KIT: KIT is "kit" when the installation must have the GoogleTest kit.
-check_install() {
-  local from=$1 prefix=$scratch/$2 kit=$3
-  cmake --install "$from" --prefix "$prefix" >/dev/null
-  cmake -S tests/consumer -B "$prefix.consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-  cmake --build "$prefix.consumer" >/dev/null
-  "$prefix.consumer/consumer"
+# check_prefix PREFIX KIT: KIT is "kit" when the installation must have the GoogleTest kit.
+check_prefix() {
+  local prefix=$1 kit=$2
+  local doc
+  for doc in README.md CHANGELOG.md LICENSE docs/testing-blocks.md html/index.html; do
+    [ -e "$prefix/share/doc/kelvo_sim_common/$doc" ] ||
+      { echo "the installation in ${prefix} has no share/doc/kelvo_sim_common/${doc}" >&2; return 1; }
+  done
+  project=$PWD/tests/consumer build=$prefix.consumer prefix=$prefix \
+    bash -euo pipefail -c "$(bash scripts/readme-commands.sh linux-block-project)" >"$prefix.log" ||
+    { cat "$prefix.log"; return 1; }
+  grep -E "tests passed" "$prefix.log"
   if [ "$kit" = kit ]; then
-    "$prefix.consumer/consumer_tests" --gtest_brief=1
+    [ -e "$prefix.consumer/consumer_tests" ] ||
+      { echo "the installation in ${prefix} has no GoogleTest kit" >&2; return 1; }
   elif [ -e "$prefix.consumer/consumer_tests" ] || [ -e "$prefix/include/kelvo_host_api/kelvo_host/gtest.h" ]; then
-    echo "the installation from ${from} has the GoogleTest kit" >&2
+    echo "the installation in ${prefix} has the GoogleTest kit" >&2
     return 1
   fi
 
@@ -49,15 +58,52 @@ check_install() {
   local release=${version%.*}
   grep -q "^## \[${release//./\\.}\]" CHANGELOG.md ||
     { echo "CHANGELOG.md has no section for ${release}" >&2; return 1; }
-  echo "Installed package from ${from} (${version}): CMake and pkg-config consumers build and run."
+  echo "Package in ${prefix} (${version}): CMake and pkg-config consumers build and run."
 }
 
+# check_install BUILD NAME KIT
+check_install() {
+  cmake --install "$1" --prefix "$scratch/$2" >/dev/null
+  check_prefix "$scratch/$2" "$3"
+}
+
+echo "--- installation of ${build}"
 check_install "$build" full kit
+
+echo "--- Debian package of ${build}"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
+  { cat "$scratch/cpack.log"; exit 1; }
+deb=$(echo "$scratch"/deb/kelvo-sim-common_*.deb)
+# Its warnings are listed; an error fails.
+lintian_ok=yes
+lintian --fail-on error "$deb" >"$scratch/lintian.log" 2>&1 || lintian_ok=no
+grep -v '^running with root privileges' "$scratch/lintian.log" || true
+[ "$lintian_ok" = yes ] || { echo "lintian finds errors in $(basename "$deb")" >&2; exit 1; }
+apt-get install --simulate "$deb" >/dev/null
+dpkg-deb -x "$deb" "$scratch/root"
+check_prefix "$scratch/root/usr" kit
 
 echo "--- minimal build: the library and the host, without GoogleTest and Google Benchmark"
 cmake -S . -B build/minimal -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKSC_BUILD_TESTS=OFF -DKSC_BUILD_BENCHMARKS=OFF -DKSC_BUILD_EXAMPLES=OFF \
   -DKSC_BUILD_FUZZERS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >/dev/null
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >"$scratch/minimal.log"
+grep -q "GoogleTest kit not built: GoogleTest was not found" "$scratch/minimal.log" ||
+  { echo "configuring the minimal build does not say the kit is left out" >&2; exit 1; }
 cmake --build build/minimal >/dev/null
 check_install build/minimal minimal no-kit
+# A project that requires the kit from it is told what is missing and what builds it.
+mkdir "$scratch/wants-kit"
+cat >"$scratch/wants-kit/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(wants_kit LANGUAGES CXX)
+find_package(kelvo_sim_common 1 CONFIG REQUIRED COMPONENTS gtest)
+CMAKE
+if cmake -S "$scratch/wants-kit" -B "$scratch/wants-kit/build" -DCMAKE_PREFIX_PATH="$scratch/minimal" \
+  >"$scratch/wants-kit.log" 2>&1; then
+  echo "a project requiring the kit configures against the minimal installation" >&2
+  exit 1
+fi
+tr -s ' \n' ' ' <"$scratch/wants-kit.log" | grep -q "has no GoogleTest kit.*KSC_BUILD_GTEST_KIT=ON" ||
+  { cat "$scratch/wants-kit.log"; echo "the missing kit is not explained" >&2; exit 1; }
+echo "Minimal installation: a project requiring the kit is told why it is missing."
