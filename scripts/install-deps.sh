@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   doxygen gnuplot-nox libxml2-utils jq abigail-tools
   googletest g++-mingw-w64-x86-64-posix wine64
+  dpkg-dev file lintian unzip  # the release artifacts: cpack's .deb and its checks, the zip's
   libvolk2-dev  # the benchmark's peer for interleaving; the library does not use it
 )
 

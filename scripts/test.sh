@@ -5,12 +5,14 @@
 # additions are listed); then the build information tests, with the race of many threads on the
 # once-only binding, and the interleave dispatch tests, with many first callers racing the choice
 # of kernels, under ThreadSanitizer; the build information tests under valgrind memcheck; then
-# checks the installed package (and a minimal one), runs the example command and checks its plot
-# is well-formed SVG, runs every fuzz target for a bounded time and runs clang-tidy over the clang
-# and fuzz builds; last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole suite and
-# the example run under wine64, the example's output compared with the Linux one, and the installed
-# Windows package with the consumer cross-built against it and run under wine64. Any failure,
-# sanitizer finding or lint finding fails.
+# checks the installed package (and a minimal one) and the Debian package cpack makes of it (no
+# lintian error, the consumer built against it unpacked), runs the example command and checks its
+# plot is well-formed SVG, runs every fuzz target for a bounded time and runs clang-tidy over the
+# clang and fuzz builds; last, the Windows x64 DLLs cross-compiled with MinGW-w64, their whole
+# suite and the example run under wine64, the example's output compared with the Linux one, and
+# the installed Windows package and its zip, with the consumer cross-built against the unpacked zip
+# by the README's commands and its tests run under wine64. Any failure, sanitizer finding or lint
+# finding fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

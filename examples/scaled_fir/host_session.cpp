@@ -29,23 +29,10 @@ std::string number(double v) {
 
 std::string catalogFile() { return SCALED_FIR_CATALOG; }
 
-std::vector<kelvo::host::MessageKey> messageKeys() {
-  std::vector<kelvo::host::MessageKey> keys;
-  for (const BlockMessage& m : kMessages) keys.push_back({kMessageCatalog, m.key, m.arity});
-  for (const char* prompt : kDialogPromptKeys) keys.push_back({kDialogCatalog, prompt, 0});
-  return keys;
-}
-
 kelvo::host::BlockMethods setUpMethods(bool withRuntimeParameters) {
-  return {.checkParameters = checkParameters,
-          .setup = setup,
-          .setPortDataTypes = setPortDataTypes,
-          .setPortDimensions = setPortDimensions,
-          .setPortComplexity = setPortComplexity,
-          .setPortSampleTimes = setPortSampleTimes,
-          .createRuntimeParameters =
-              withRuntimeParameters ? kelvo::host::BlockMethods::Method(createRuntimeParameters)
-                                    : nullptr};
+  return kelvo::host::setUpMethods(checkParameters, setup, setPortDataTypes, setPortDimensions,
+                                   setPortComplexity, setPortSampleTimes,
+                                   withRuntimeParameters ? createRuntimeParameters : nullptr);
 }
 
 std::string typeName(KelvoSimCommon::BlockAdaptor* S, int id) {

@@ -13,9 +13,6 @@ namespace scaled_fir::session {
 
 // The block's catalog file, scaled_fir.catalog beside its sources.
 std::string catalogFile();
-// Every message and dialog prompt of the block with its number of arguments, for
-// kelvo::host::checkCatalog.
-std::vector<kelvo::host::MessageKey> messageKeys();
 
 // The block's set-up methods for kelvo::host::runSetUpPhases (createRuntimeParameters included
 // when `withRuntimeParameters`).

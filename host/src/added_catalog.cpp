@@ -119,14 +119,12 @@ struct Entry {
   long long line;
 };
 
-// Checks a whole batch and adds it, or throws for its first fault and adds nothing. `unit` names
-// what a line number counts: "line" of a file, "entry" of a table.
-void addAll(const std::string& file, const char* unit, const std::vector<Entry>& entries) {
+// Checks a batch by the rules every text obeys, whatever the host holds: throws for its first
+// fault. `unit` names what a line number counts: "line" of a file, "entry" of a table.
+void checkEntries(const std::string& file, const char* unit, const std::vector<Entry>& entries) {
   const auto fail = [&](const Entry& e, const std::string& problem) {
     throw CatalogError(file, e.line, e.text.catalog + ":" + e.text.key, problem);
   };
-  // Held from the first check to the last insertion, so no other batch slips in between.
-  const std::unique_lock lock(gAddedMutex);
   std::map<std::string, long long> seen;  // index key to the line that listed it
   for (const Entry& e : entries) {
     if (!isCatalog(e.text.catalog))
@@ -139,18 +137,37 @@ void addAll(const std::string& file, const char* unit, const std::vector<Entry>&
     if (!utf8::is_valid(e.text.text.begin(), e.text.text.end())) fail(e, "the text is not UTF-8");
     const Placeholders p = placeholders(e.text.text);
     if (!p.problem.empty()) fail(e, p.problem);
-    const std::string index = indexKey(e.text.catalog, e.text.key);
-    const auto [at, fresh] = seen.emplace(index, e.line);
+    const auto [at, fresh] = seen.emplace(indexKey(e.text.catalog, e.text.key), e.line);
     if (!fresh)
       fail(e,
            "listed twice (first at " + std::string(unit) + " " + std::to_string(at->second) + ")");
+  }
+}
+
+// Checks a whole batch and adds it, or throws for its first fault and adds nothing.
+void addAll(const std::string& file, const char* unit, const std::vector<Entry>& entries) {
+  // Held from the first check to the last insertion, so no other batch slips in between.
+  const std::unique_lock lock(gAddedMutex);
+  checkEntries(file, unit, entries);
+  for (const Entry& e : entries) {
     const char* builtIn = detail::builtInCatalogText(e.text.catalog, e.text.key);
-    const auto added = gAdded.find(index);
+    const auto added = gAdded.find(indexKey(e.text.catalog, e.text.key));
     if ((builtIn != nullptr && e.text.text != builtIn) ||
         (added != gAdded.end() && e.text.text != added->second))
-      fail(e, "the host's catalog already has another text for it");
+      throw CatalogError(file, e.line, e.text.catalog + ":" + e.text.key,
+                         "the host's catalog already has another text for it");
   }
   for (const Entry& e : entries) gAdded.emplace(indexKey(e.text.catalog, e.text.key), e.text.text);
+}
+
+// "<where>: the text has 1 placeholders for a message of 2 arguments", or empty when a valid text
+// fits the message's number of arguments.
+std::string arityProblem(std::string where, const std::string& text, std::size_t arity) {
+  const Placeholders p = placeholders(text);
+  if (!p.problem.empty()) return where.append(": ").append(p.problem);
+  if (p.count == arity) return "";
+  return where.append(
+      fmt::format(": the text has {} placeholders for a message of {} arguments", p.count, arity));
 }
 
 std::string trimmed(const std::string& s) {
@@ -228,9 +245,9 @@ LineRead readLine(std::streambuf& in, std::string& line) {
   }
 }
 
-}  // namespace
-
-void loadCatalogFile(const std::string& path) {
+// The texts of a catalog file, each with its line; throws CatalogError for a file that cannot be
+// read or a line that is not "catalog:key = text".
+std::vector<Entry> readCatalogFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CatalogError(path, 0, "", "cannot be read");
   std::vector<Entry> entries;
@@ -262,26 +279,61 @@ void loadCatalogFile(const std::string& path) {
                        line});
   }
   if (in.bad()) throw CatalogError(path, 0, "", "cannot be read");
-  addAll(path, "line", entries);
+  return entries;
 }
+
+}  // namespace
+
+void loadCatalogFile(const std::string& path) { addAll(path, "line", readCatalogFile(path)); }
 
 std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys) {
   std::vector<std::string> problems;
   for (const MessageKey& k : keys) {
-    const std::string id = k.catalog + ":" + k.key;
+    std::string id = k.catalog + ":" + k.key;
     const char* text = detail::catalogText(k.catalog, k.key);
     if (text == nullptr) {
-      problems.push_back(id + ": no catalog text");
+      problems.push_back(id.append(": no catalog text"));
       continue;
     }
-    const Placeholders p = placeholders(text);
-    if (!p.problem.empty())
-      problems.push_back(id + ": " + p.problem);
-    else if (p.count != k.arity)
-      problems.push_back(id + ": the text has " + std::to_string(p.count) +
-                         " placeholders for a message of " + std::to_string(k.arity) +
-                         " arguments");
+    std::string problem = arityProblem(std::move(id), text, k.arity);
+    if (!problem.empty()) problems.push_back(std::move(problem));
   }
+  return problems;
+}
+
+std::vector<std::string> checkCatalogFile(const std::string& path,
+                                          const std::vector<MessageKey>& keys) {
+  std::vector<Entry> entries;
+  try {
+    entries = readCatalogFile(path);
+    checkEntries(path, "line", entries);
+  } catch (const CatalogError& e) {
+    return {e.what()};
+  }
+  // "<path>:<line>: catalog:key", where a problem of the file's text is.
+  const auto at = [&path](long long line, const std::string& catalog, const std::string& key) {
+    return fmt::format("{}:{}: {}:{}", path, line, catalog, key);
+  };
+  std::map<std::string, const Entry*> inFile;  // index key to the file's text
+  for (const Entry& e : entries) inFile.emplace(indexKey(e.text.catalog, e.text.key), &e);
+  std::vector<std::string> problems;
+  std::set<std::string> listed;
+  for (const MessageKey& k : keys) {
+    const std::string index = indexKey(k.catalog, k.key);
+    listed.insert(index);
+    const auto found = inFile.find(index);
+    if (found == inFile.end()) {
+      problems.push_back(fmt::format("{}:{}: no text in {}", k.catalog, k.key, path));
+      continue;
+    }
+    std::string problem =
+        arityProblem(at(found->second->line, k.catalog, k.key), found->second->text.text, k.arity);
+    if (!problem.empty()) problems.push_back(std::move(problem));
+  }
+  for (const Entry& e : entries)
+    if (!listed.count(indexKey(e.text.catalog, e.text.key)))
+      problems.push_back(at(e.line, e.text.catalog, e.text.key) +
+                         ": a text for no message or prompt of the block");
   return problems;
 }
 

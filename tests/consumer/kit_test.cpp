@@ -64,11 +64,11 @@ TEST_F(MovingAverageTest, FractionalWindowRaisesBothProblems) {
 }
 
 TEST_F(MovingAverageTest, SetUpSettlesTheOutputOnceFromTheInput) {
-  kelvo::host::BlockMethods methods;
-  methods.checkParameters = checkParameters;
-  methods.setup = [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; };
-  methods.setPortDataTypes = setPortDataTypes;
-  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(
+      block, kelvo::host::setUpMethods(
+                 checkParameters,
+                 [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; },
+                 setPortDataTypes));
   ASSERT_TRUE(r.passed()) << r.describe();
   const kelvo::host::Journal& journal = block.state().journal;
   EXPECT_EQ(block.state().checkParametersRuns, 1);

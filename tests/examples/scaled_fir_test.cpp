@@ -61,7 +61,12 @@ class ScaledFirTest : public kelvo::test::HostTest {
 // The block's catalog file has a text for each of its messages and prompts, with a placeholder for
 // each argument, and the library's diagnostics render them.
 TEST_F(ScaledFirTest, CatalogHasATextForEveryMessageAndPrompt) {
-  EXPECT_EQ(kelvo::host::checkCatalog(session::messageKeys()), std::vector<std::string>{});
+  std::vector<kelvo::host::MessageKey> keys;
+  for (const BlockMessage& m : kMessages) keys.push_back({kMessageCatalog, m.key, m.arity});
+  for (const char* prompt : kDialogPromptKeys) keys.push_back({kDialogCatalog, prompt, 0});
+  EXPECT_EQ(kelvo::host::checkCatalogFile(session::catalogFile(), keys),
+            std::vector<std::string>{});
+  EXPECT_EQ(kelvo::host::checkCatalog(keys), std::vector<std::string>{});
   block.in(kTriggerInput).shape({3, 1});
   const kelvo::host::Raised r = raisedBy([&] { setPortDimensions(block); });
   EXPECT_EQ(r.text, "The trigger input must be a scalar; it has 3 elements.");

@@ -235,4 +235,32 @@ TEST_F(CatalogKitTest, CheckNamesMissingTextsAndWrongPlaceholderCounts) {
                 "my:block:none: the text has 0 placeholders for a message of 1 arguments"}));
 }
 
+// The file alone counts: a text the host has from elsewhere does not make up for one missing from
+// the file, and checking adds nothing.
+TEST_F(CatalogKitTest, CheckFileNamesMissingMiscountedAndLeftoverTexts) {
+  const std::vector<kelvo::host::MessageKey> keys = {
+      {"my:block", "fits", 1}, {"my:block", "miscounted", 2}, {"my:block", "absent", 0}};
+  kelvo::host::addCatalogTexts({{"my:block", "absent", "In the host only."}});
+  file(
+      "# the block's texts\nmy:block:fits = Fits {0}.\nmy:block:miscounted = Only {0}.\n"
+      "my:block:renamed = Left behind.\n");
+  EXPECT_EQ(kelvo::host::checkCatalogFile(path, keys),
+            (std::vector<std::string>{
+                path + ":3: my:block:miscounted: the text has 1 placeholders for a message of 2 "
+                       "arguments",
+                "my:block:absent: no text in " + path,
+                path + ":4: my:block:renamed: a text for no message or prompt of the block"}));
+  EXPECT_FALSE(kelvo::host::catalogText("my:block", "fits"));
+
+  file("my:block:fits = Fits {0}.\nmy:block:miscounted = {1} of {0}.\nmy:block:absent = Here.\n");
+  EXPECT_EQ(kelvo::host::checkCatalogFile(path, keys), std::vector<std::string>{});
+
+  // A file the loader refuses is one problem, the loader's own words.
+  file("my:block:fits = Fits {0}.\nmy:block:fits = Twice {0}.\n");
+  EXPECT_EQ(kelvo::host::checkCatalogFile(path, keys),
+            std::vector<std::string>{path + ":2: my:block:fits: listed twice (first at line 1)"});
+  EXPECT_EQ(kelvo::host::checkCatalogFile(path + ".missing", keys),
+            std::vector<std::string>{path + ".missing: cannot be read"});
+}
+
 }  // namespace

@@ -54,6 +54,38 @@ TEST_F(PhasesTest, RunEveryMethodInTheHostsOrderWithForwardPropagation) {
   EXPECT_EQ(block.state().checkParametersRuns, 1);
 }
 
+// Each function given runs in its own phase, under that phase's name.
+TEST_F(PhasesTest, SetUpMethodsPutsEachFunctionInItsPhase) {
+  std::vector<std::string> ran;
+  const auto as = [&ran](const char* name) {
+    return [&ran, name](sysobj::SysObjAdaptorSFun*) {
+      ran.push_back(std::string(name) + " in " + sysObjGetCurrentlyExecutingFcnName());
+    };
+  };
+  const BlockMethods all = kelvo::host::setUpMethods(
+      as("checkParameters"),
+      [&](sysobj::SysObjAdaptorSFun* S) {
+        as("setup")(S);
+        return KelvoSimCommon::registerSFunctionParams(S, 1) == 1;
+      },
+      as("setPortDataTypes"), as("setPortDimensions"), as("setPortComplexity"),
+      as("setPortSampleTimes"), as("createRuntimeParameters"));
+  EXPECT_TRUE(runSetUpPhases(block, all).passed());
+  EXPECT_EQ(
+      ran, (std::vector<std::string>{
+               "setup in setup", "checkParameters in setup", "setPortDataTypes in setPortDataTypes",
+               "setPortDimensions in setPortDimensions", "setPortComplexity in setPortComplexity",
+               "setPortSampleTimes in setPortSampleTimes",
+               "createRuntimeParameters in createRuntimeParameters"}));
+
+  // A null method and the ones left out are empty.
+  const BlockMethods some = kelvo::host::setUpMethods(nullptr, nullptr, as("setPortDataTypes"));
+  EXPECT_FALSE(some.checkParameters || some.setup);
+  EXPECT_TRUE(some.setPortDataTypes);
+  EXPECT_FALSE(some.setPortDimensions || some.setPortComplexity || some.setPortSampleTimes ||
+               some.createRuntimeParameters);
+}
+
 TEST_F(PhasesTest, StopAtTheFirstPhaseThatRaisesAndNameIt) {
   methods.setPortComplexity = [](sysobj::SysObjAdaptorSFun* S) {
     KelvoSimCommon::dspError(S, dspshared::system::memoryAllocationFailed());

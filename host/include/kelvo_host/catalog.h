@@ -92,6 +92,16 @@ struct MessageKey {
 /// ("catalog:key: no catalog text"); empty when the catalog is complete.
 KELVO_HOST_API std::vector<std::string> checkCatalog(const std::vector<MessageKey>& keys);
 
+/// The same check for a catalog file a block ships, on the file alone (whatever the host holds;
+/// nothing is added): every key has a text in the file whose placeholders are exactly {0} to
+/// {arity-1}, and every text of the file belongs to one of the keys, so a key renamed in the code
+/// and left behind in the file shows. Returns one line a problem, empty when the file is complete:
+/// "catalog:key: no text in <path>", "<path>:<line>: catalog:key: the text has 1 placeholders for
+/// a message of 2 arguments", "<path>:<line>: catalog:key: a text for no message or prompt of the
+/// block". A file loadCatalogFile would refuse gives one line, the CatalogError's what().
+KELVO_HOST_API std::vector<std::string> checkCatalogFile(const std::string& path,
+                                                         const std::vector<MessageKey>& keys);
+
 /// Takes away every added text, for tests of the kit itself; no other thread may render meanwhile.
 KELVO_HOST_API void removeAddedCatalogTexts();
 

@@ -4,10 +4,8 @@
 /// the first phase that raises a diagnostic:
 ///
 /// @code
-///   kelvo::host::BlockMethods methods;
-///   methods.checkParameters = checkParameters;
-///   methods.setup = setup;
-///   methods.setPortDataTypes = setPortDataTypes;  // ... each one the block has
+///   const kelvo::host::BlockMethods methods = kelvo::host::setUpMethods(
+///       checkParameters, setup, setPortDataTypes, setPortDimensions);  // ... those the block has
 ///   const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
 ///   ASSERT_TRUE(r.passed()) << r.describe();  // "setPortDimensions raised exampleblocks:..."
 /// @endcode
@@ -16,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "kelvo_host/block.h"
 #include "kelvo_host/export.h"
@@ -38,6 +37,35 @@ struct BlockMethods {
   Method setPortSampleTimes;
   Method createRuntimeParameters;
 };
+
+/// The method table in one call, from the block's functions in the order the host runs them (the
+/// order of BlockMethods and of kSetUpPhases); pass nullptr for a method the block does not have,
+/// and leave out the ones after its last:
+///
+/// @code
+///   kelvo::host::setUpMethods(checkParameters, setup, setPortDataTypes, nullptr,
+///                             setPortComplexity);  // no setPortDimensions, nothing after
+/// @endcode
+///
+/// Every method takes the same handle, so the compiler cannot tell two of them apart: a function
+/// in the wrong place runs in the wrong phase, under that phase's name.
+inline BlockMethods setUpMethods(BlockMethods::Method checkParameters,
+                                 std::function<bool(sysobj::SysObjAdaptorSFun*)> setup,
+                                 BlockMethods::Method setPortDataTypes = nullptr,
+                                 BlockMethods::Method setPortDimensions = nullptr,
+                                 BlockMethods::Method setPortComplexity = nullptr,
+                                 BlockMethods::Method setPortSampleTimes = nullptr,
+                                 BlockMethods::Method createRuntimeParameters = nullptr) {
+  BlockMethods methods;
+  methods.checkParameters = std::move(checkParameters);
+  methods.setup = std::move(setup);
+  methods.setPortDataTypes = std::move(setPortDataTypes);
+  methods.setPortDimensions = std::move(setPortDimensions);
+  methods.setPortComplexity = std::move(setPortComplexity);
+  methods.setPortSampleTimes = std::move(setPortSampleTimes);
+  methods.createRuntimeParameters = std::move(createRuntimeParameters);
+  return methods;
+}
 
 /// The phases in the host's order; each is also the method name the host reports while it runs
 /// (the "method" of a diagnostic's "Class/method"). "forwardPropagation" is the host's own step.
