@@ -75,15 +75,19 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_common.pc.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The documents, laid out as in the source tree so that the README's links hold: the README, the
-# changelog, the licence, the guide to the test kit with the README's picture, and the API
-# reference where it was built.
+# The documents, laid out as in the source tree so that the README's and the guide's paths hold:
+# the README, the changelog, the licence, the guide to the test kit with the README's picture, the
+# example block with its tests, and the API reference where it was built.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/testing-blocks.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/images/example-simulation.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/images)
+# The worked example the guide follows: the example block, its driver and its tests.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/scaled_fir DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+install(FILES ${PROJECT_SOURCE_DIR}/tests/examples/scaled_fir_test.cpp
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/tests/examples)
 if(TARGET ksc_docs AND KSC_BUILD_DOCS)
   install(DIRECTORY ${KSC_DOCS_DIR}/html DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

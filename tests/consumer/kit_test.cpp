@@ -64,11 +64,10 @@ TEST_F(MovingAverageTest, FractionalWindowRaisesBothProblems) {
 }
 
 TEST_F(MovingAverageTest, SetUpSettlesTheOutputOnceFromTheInput) {
-  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(
-      block, kelvo::host::setUpMethods(
-                 checkParameters,
-                 [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; },
-                 setPortDataTypes));
+  const kelvo::host::BlockMethods methods = kelvo::host::setUpMethods(
+      checkParameters, [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; },
+      setPortDataTypes);
+  const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
   ASSERT_TRUE(r.passed()) << r.describe();
   const kelvo::host::Journal& journal = block.state().journal;
   EXPECT_EQ(block.state().checkParametersRuns, 1);
