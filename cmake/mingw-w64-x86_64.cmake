@@ -19,10 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Installed with the Windows package (<prefix>/share/kelvo_sim_common/, beside the wine runner),
 # the file also points a block project at that package: the package's prefix joins the search root,
-# so that find_package(kelvo_sim_common) finds it, and the runner becomes the test emulator, so
-# that ctest runs the project's tests under wine64.
+# so that find_package(kelvo_sim_common) finds it, and the runner becomes the test emulator (unless
+# the project names another), so that ctest runs the project's tests under wine64.
 if(EXISTS "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
   get_filename_component(_ksc_package_prefix "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
   list(APPEND CMAKE_FIND_ROOT_PATH "${_ksc_package_prefix}")
-  set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run.sh")
+  endif()
 endif()
