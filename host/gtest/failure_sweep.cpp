@@ -1,9 +1,9 @@
-// The allocation-failure sweep of the GoogleTest kit.
-
-#include "kelvo_host/gtest.h"
+// The allocation-failure sweeps of the GoogleTest kit.
 
 #include <new>
 #include <string>
+
+#include "kelvo_host/gtest.h"
 
 namespace kelvo::test {
 namespace {
@@ -19,43 +19,104 @@ SweepOutcome runOnce(const std::function<void()>& call) {
   return outcome;
 }
 
-bool sameCounts(const kelvo::host::Outstanding& a, const kelvo::host::Outstanding& b) {
-  return a.allocations == b.allocations && a.arrays == b.arrays && a.texts == b.texts &&
-         a.diagnostics == b.diagnostics;
+std::string planText(const SweepRun& run) {
+  return std::string(run.mode == kelvo::host::FailMode::Once ? "fail once" : "fail from k on") +
+         ", k = " + std::to_string(run.k);
+}
+
+// The test failures of one run of a gtest sweep; answers whether the run was one with an injected
+// failure.
+bool expectRun(const SweepRun& run, const SweepCheck& onFailure) {
+  SCOPED_TRACE(planText(run));
+  if (!run.left.empty()) {
+    std::string listing;
+    for (const kelvo::host::HeldObject& o : run.left) listing += "\n  " + o.describe();
+    ADD_FAILURE() << "host objects outstanding after the run:" << listing;
+  }
+  if (run.injected == 0) {
+    EXPECT_TRUE(run.outcome.returned && run.outcome.phase.empty())
+        << "the call failed although no failure was injected"
+        << (run.outcome.raised ? ": " + describe(*run.outcome.raised) : std::string());
+    return false;
+  }
+  onFailure(run.outcome);
+  return true;
+}
+
+int expectSweep(const std::function<void()>& prepare, const std::function<SweepOutcome()>& run,
+                const std::function<void()>& finish, const SweepCheck& onFailure,
+                kelvo::host::Resource kinds) {
+  int injectedRuns = 0;
+  const bool completed = runSweep(prepare, run, finish, kinds, [&](const SweepRun& r) {
+    if (expectRun(r, onFailure)) ++injectedRuns;
+    return true;
+  });
+  EXPECT_TRUE(completed) << "the call never completed";
+  EXPECT_GT(injectedRuns, 0) << "no acquisition was ever failed: the sweep tested nothing";
+  return injectedRuns;
 }
 
 }  // namespace
 
-int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
-                             kelvo::host::Resource kinds) {
+bool runSweep(const std::function<void()>& prepare, const std::function<SweepOutcome()>& run,
+              const std::function<void()>& finish, kelvo::host::Resource kinds,
+              const std::function<bool(const SweepRun&)>& visit) {
   constexpr long kLimit = 100000;  // a call needing more acquisitions than this is a fault itself
-  int injectedRuns = 0;
+  bool completedBoth = true;
   for (const auto mode : {kelvo::host::FailMode::Once, kelvo::host::FailMode::FromNthOn}) {
     bool completed = false;
     for (long k = 1; k <= kLimit && !completed; ++k) {
-      SCOPED_TRACE(
-          std::string(mode == kelvo::host::FailMode::Once ? "fail once" : "fail from k on") +
-          ", k = " + std::to_string(k));
-      const auto before = kelvo::host::outstanding();
+      if (prepare) prepare();
+      const kelvo::host::LedgerMark mark = kelvo::host::ledgerMark();
+      SweepRun r;
+      r.mode = mode;
+      r.k = k;
       kelvo::host::failAcquisition(k, mode, kinds);
-      const SweepOutcome outcome = runOnce(call);
-      const long injected = kelvo::host::injectedFailures();
-      kelvo::host::clearFailurePlan();
-      const auto after = kelvo::host::outstanding();
-      EXPECT_TRUE(sameCounts(before, after))
-          << "outstanding before: " << before.describe() << "; after: " << after.describe();
-      if (injected == 0) {
-        EXPECT_TRUE(outcome.returned) << "the call failed although no failure was injected";
-        completed = true;
-      } else {
-        ++injectedRuns;
-        onFailure(outcome);
+      try {
+        r.outcome = run();
+      } catch (...) {
+        kelvo::host::clearFailurePlan();
+        if (finish) finish();
+        throw;
       }
+      r.injected = kelvo::host::injectedFailures();
+      kelvo::host::clearFailurePlan();
+      if (finish) finish();
+      r.left = kelvo::host::heldSince(mark);
+      if (!r.left.empty()) kelvo::host::releaseHeldSince(mark);
+      completed = r.injected == 0;
+      if (!visit(r)) return false;
     }
-    EXPECT_TRUE(completed) << "the call never completed";
+    completedBoth = completedBoth && completed;
   }
-  EXPECT_GT(injectedRuns, 0) << "no acquisition was ever failed: the sweep tested nothing";
-  return injectedRuns;
+  return completedBoth;
+}
+
+int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
+                             kelvo::host::Resource kinds) {
+  return expectSweep(
+      nullptr, [&] { return runOnce(call); }, nullptr, onFailure, kinds);
+}
+
+SweepOutcome setUpOutcome(Block& block, const kelvo::host::BlockMethods& methods) {
+  SweepOutcome outcome;
+  try {
+    kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(block, methods);
+    outcome.phase = r.phase;
+    outcome.raised = std::move(r.raised);
+    outcome.returned = !outcome.raised.has_value();
+  } catch (const std::bad_alloc&) {
+    outcome.outOfMemory = true;
+  }
+  return outcome;
+}
+
+int sweepSetUpFailures(const std::function<std::unique_ptr<Block>()>& build,
+                       const kelvo::host::BlockMethods& methods, const SweepCheck& onFailure,
+                       kelvo::host::Resource kinds) {
+  std::unique_ptr<Block> block;
+  return expectSweep([&] { block = build(); }, [&] { return setUpOutcome(*block, methods); },
+                     [&] { block.reset(); }, onFailure, kinds);
 }
 
 SweepCheck expectOutOfMemory(bool nullAnswerAllowed) {

@@ -16,25 +16,7 @@
 
 #include "host_internal.h"
 #include "kelvo_host/arrays.h"
-
-// Marks the slack after an array's values unaddressable under AddressSanitizer (and addressable
-// again before the storage is freed); nothing in other builds.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KSC_HOST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KSC_HOST_ASAN 1
-#endif
-#ifdef KSC_HOST_ASAN
-#include <sanitizer/asan_interface.h>
-#define KSC_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define KSC_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define KSC_POISON(p, n) static_cast<void>(0)
-#define KSC_UNPOISON(p, n) static_cast<void>(0)
-#endif
+#include "poison.h"
 
 namespace kelvo::host::detail {
 

@@ -1,5 +1,10 @@
 // The block adaptor: the host's view of one block and the ss functions that read and set it.
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -9,6 +14,7 @@
 #include "host_internal.h"
 #include "kelvo_host/arrays.h"
 #include "kelvo_host/block.h"
+#include "poison.h"
 
 namespace sysobj {
 
@@ -42,6 +48,79 @@ void note(SysObjAdaptorSFun* S, std::string_view function, int index, double val
 
 int numDims(const Port& p) {
   return p.reportedNumDims ? *p.reportedNumDims : static_cast<int>(p.dims.size());
+}
+
+// The copy of port `port`'s dimensions handed out through `views`, one a port.
+int* dimsOf(std::vector<kelvo::host::detail::DimsView>& views, int port, const Port& p) {
+  if (views.size() <= static_cast<std::size_t>(port))
+    views.resize(static_cast<std::size_t>(port) + 1);
+  return views[static_cast<std::size_t>(port)].show(p.dims);
+}
+
+// --- the host's checks on what a block sets ---
+
+[[noreturn]] void refuse(SysObjAdaptorSFun* S, std::string_view call, int index,
+                         const std::string& problem) {
+  throw kelvo::host::ArgumentError(S->state.path, std::string(call), index, problem);
+}
+
+std::string number(double v) { return fmt::format("{}", v); }
+
+void checkWidth(SysObjAdaptorSFun* S, std::string_view call, int port, int width) {
+  if (width < -1)
+    refuse(S, call, port,
+           "width " + std::to_string(width) +
+               " is not valid (at least 0, or -1 for dynamically sized)");
+}
+
+void checkFrameData(SysObjAdaptorSFun* S, std::string_view call, int port, int frame) {
+  if (frame < -1 || frame > 1)
+    refuse(S, call, port,
+           "frame setting " + std::to_string(frame) +
+               " is not valid (1 frame-based, 0 sample-based, -1 inherited)");
+}
+
+void checkPeriod(SysObjAdaptorSFun* S, std::string_view call, int index, double period) {
+  if (period == -1.0 || period == 0.0 || period == HUGE_VAL ||
+      (std::isfinite(period) && period > 0))
+    return;
+  refuse(S, call, index,
+         "sample time " + number(period) +
+             " is not valid (-1 inherited, 0 continuous, inf constant, or a period above 0)");
+}
+
+void checkOffset(SysObjAdaptorSFun* S, std::string_view call, int index, double offset) {
+  if (!std::isfinite(offset) || offset < 0)
+    refuse(S, call, index, "offset " + number(offset) + " is not valid (finite, at least 0)");
+}
+
+void setDimensionInfo(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p,
+                      const DimsInfo_tag* info) {
+  if (info == nullptr) refuse(S, call, port, "the dimension record is null");
+  if (info->numDims < 1 || info->dims == nullptr)
+    refuse(S, call, port,
+           "the record holds " + std::to_string(info->numDims) +
+               " dimensions (at least 1, with a list of them)");
+  checkWidth(S, call, port, info->width);
+  long long product = 1;
+  bool open = false;
+  for (int k = 0; k < info->numDims; ++k) {
+    if (info->dims[k] == -1)
+      open = true;
+    else if (info->dims[k] < 0)
+      refuse(S, call, port,
+             "dimension " + std::to_string(k) + " is " + std::to_string(info->dims[k]) +
+                 " (at least 0, or -1 for dynamically sized)");
+    else
+      product *= info->dims[k];
+  }
+  if (open ? info->width != -1 : product != info->width)
+    refuse(S, call, port,
+           "width " + std::to_string(info->width) + " does not fit the dimensions (" +
+               (open ? std::string("-1 for a dynamically sized one") : std::to_string(product)) +
+               ")");
+  p.width = info->width;
+  p.dims.assign(info->dims, info->dims + info->numDims);
 }
 
 }  // namespace
@@ -103,10 +182,12 @@ int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
   return answer(S, "ssGetOutputPortNumDimensions", port, [&] { return numDims(outPort(S, port)); });
 }
 int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortDimensions", port, [&] { return inPort(S, port).dims.data(); });
+  return answer(S, "ssGetInputPortDimensions", port,
+                [&] { return dimsOf(S->inputDims, port, inPort(S, port)); });
 }
 int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortDimensions", port, [&] { return outPort(S, port).dims.data(); });
+  return answer(S, "ssGetOutputPortDimensions", port,
+                [&] { return dimsOf(S->outputDims, port, outPort(S, port)); });
 }
 int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) {
   return answer(S, "ssGetInputPortFrameData", port, [&] { return inPort(S, port).frame; });
@@ -115,14 +196,105 @@ int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) {
   return answer(S, "ssGetOutputPortFrameData", port, [&] { return outPort(S, port).frame; });
 }
 
-// Journaled with the width it sets.
+// Journaled with the width they set (0 for a null record).
 int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
-  note(S, "ssSetInputPortDimensionInfo", port, info->width);
-  Port& p = inPort(S, port);
-  p.width = info->width;
-  p.dims.assign(info->dims, info->dims + info->numDims);
+  note(S, "ssSetInputPortDimensionInfo", port, info != nullptr ? info->width : 0);
+  setDimensionInfo(S, "ssSetInputPortDimensionInfo", port, inPort(S, port), info);
   ++S->state.dimensionInfoSets;
   return 1;
+}
+int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
+  note(S, "ssSetOutputPortDimensionInfo", port, info != nullptr ? info->width : 0);
+  setDimensionInfo(S, "ssSetOutputPortDimensionInfo", port, outPort(S, port), info);
+  return 1;
+}
+
+namespace {
+int setWidth(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p, int width) {
+  checkWidth(S, call, port, width);
+  p.shape({width});
+  return 1;
+}
+int setFrameData(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p, int frame) {
+  checkFrameData(S, call, port, frame);
+  p.frame = static_cast<PortFrameData>(frame);
+  return 1;
+}
+}  // namespace
+
+int ssSetInputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
+  note(S, "ssSetInputPortWidth", port, width);
+  return setWidth(S, "ssSetInputPortWidth", port, inPort(S, port), width);
+}
+int ssSetOutputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
+  note(S, "ssSetOutputPortWidth", port, width);
+  return setWidth(S, "ssSetOutputPortWidth", port, outPort(S, port), width);
+}
+int ssSetInputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
+  note(S, "ssSetInputPortFrameData", port, frameData);
+  return setFrameData(S, "ssSetInputPortFrameData", port, inPort(S, port), frameData);
+}
+int ssSetOutputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
+  note(S, "ssSetOutputPortFrameData", port, frameData);
+  return setFrameData(S, "ssSetOutputPortFrameData", port, outPort(S, port), frameData);
+}
+namespace {
+// Journals a time setter, finds the time it sets (an IndexError for an index the block does not
+// have), checks the value and sets it.
+template <class Find, class Check>
+void setTime(SysObjAdaptorSFun* S, std::string_view call, int index, double value, Find find,
+             Check check) {
+  note(S, call, index, value);
+  double& slot = find();
+  check(S, call, index, value);
+  slot = value;
+}
+}  // namespace
+
+void ssSetInputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
+  setTime(
+      S, "ssSetInputPortSampleTime", port, period,
+      [&]() -> double& { return inPort(S, port).sampleTime; }, checkPeriod);
+}
+void ssSetOutputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
+  setTime(
+      S, "ssSetOutputPortSampleTime", port, period,
+      [&]() -> double& { return outPort(S, port).sampleTime; }, checkPeriod);
+}
+void ssSetInputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
+  setTime(
+      S, "ssSetInputPortOffsetTime", port, offset,
+      [&]() -> double& { return inPort(S, port).offsetTime; }, checkOffset);
+}
+void ssSetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
+  setTime(
+      S, "ssSetOutputPortOffsetTime", port, offset,
+      [&]() -> double& { return outPort(S, port).offsetTime; }, checkOffset);
+}
+void ssSetNumSampleTimes(SysObjAdaptorSFun* S, int count) {
+  note(S, "ssSetNumSampleTimes", -1, count);
+  if (count < 1)
+    refuse(S, "ssSetNumSampleTimes", -1,
+           "a block has at least 1 sample time, not " + std::to_string(count));
+  S->state.sampleTimes.resize(static_cast<std::size_t>(count), -1.0);
+  S->state.offsetTimes.resize(static_cast<std::size_t>(count), 0.0);
+}
+void ssSetSampleTime(SysObjAdaptorSFun* S, int index, double period) {
+  setTime(
+      S, "ssSetSampleTime", index, period,
+      [&]() -> double& {
+        return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
+      },
+      checkPeriod);
+}
+void ssSetOffsetTime(SysObjAdaptorSFun* S, int index, double offset) {
+  setTime(
+      S, "ssSetOffsetTime", index, offset,
+      [&]() -> double& {
+        S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
+        return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
+      },
+      checkOffset);
 }
 
 double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
@@ -135,6 +307,18 @@ double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
   return answer(S, "ssGetOutputPortSampleTime", port, [&] {
     S->state.outputSampleTimeReads.push_back(port);
     return outPort(S, port).sampleTime;
+  });
+}
+double ssGetInputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetInputPortOffsetTime", port, [&] { return inPort(S, port).offsetTime; });
+}
+double ssGetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
+  return answer(S, "ssGetOutputPortOffsetTime", port, [&] { return outPort(S, port).offsetTime; });
+}
+double ssGetOffsetTime(SysObjAdaptorSFun* S, int index) {
+  return answer(S, "ssGetOffsetTime", index, [&] {
+    S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
+    return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
   });
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
@@ -220,6 +404,28 @@ thread_local std::string tCurrentMethod;
 const char* sysObjGetCurrentlyExecutingFcnName() { return tCurrentMethod.c_str(); }
 
 namespace kelvo::host {
+
+namespace detail {
+
+DimsView::~DimsView() {
+  if (storage_) KSC_UNPOISON(storage_.get(), capacity_ * sizeof(int));
+}
+
+int* DimsView::show(const std::vector<int>& dims) {
+  const std::size_t need = dims.size() + kDimsSlack;
+  if (storage_) KSC_UNPOISON(storage_.get(), capacity_ * sizeof(int));
+  if (capacity_ < need) {
+    storage_ = std::make_unique<int[]>(need);
+    capacity_ = need;
+  }
+  std::copy(dims.begin(), dims.end(), storage_.get());
+  std::memset(storage_.get() + dims.size(), kPoisonByte, (capacity_ - dims.size()) * sizeof(int));
+  shown_ = dims.size();
+  KSC_POISON(storage_.get() + shown_, (capacity_ - shown_) * sizeof(int));
+  return storage_.get();
+}
+
+}  // namespace detail
 
 Port& Port::shape(std::vector<int> d) {
   long long w = d.empty() ? 0 : 1;

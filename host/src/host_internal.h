@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +15,33 @@
 #include "kelvo_host/ledger.h"
 #include "matrix/ost_array.h"
 
+namespace kelvo::host::detail {
+
+// A port's dimensions as handed out to a block: a copy of the list followed by kDimsSlack entries
+// of the poison byte (unaddressable under AddressSanitizer), so a read of dims[k] past the list
+// sees 0x7F7F7F7F in a plain build and is reported under the sanitizer. The copy stays where it is
+// until the list outgrows it.
+class DimsView {
+ public:
+  static constexpr std::size_t kDimsSlack = 4;
+  DimsView() = default;
+  DimsView(DimsView&&) = default;
+  DimsView& operator=(DimsView&&) = default;
+  ~DimsView();
+  int* show(const std::vector<int>& dims);
+
+ private:
+  std::unique_ptr<int[]> storage_;
+  std::size_t capacity_ = 0;
+  std::size_t shown_ = 0;  // entries of the list in storage_; the slack follows
+};
+
+}  // namespace kelvo::host::detail
+
 namespace sysobj {
 
-// The adaptor behind every block handle: the block's whole state as the host knows it.
+// The adaptor behind every block handle: the block's whole state as the host knows it, and the
+// copies of port dimensions handed out to the block.
 class SysObjAdaptorSFun {
  public:
   kelvo::host::BlockState state;
@@ -31,6 +56,8 @@ class SysObjAdaptorSFun {
     Wiring before, after;
   };
   std::optional<SetUpMemory> setUp;
+  std::vector<kelvo::host::detail::DimsView> inputDims;
+  std::vector<kelvo::host::detail::DimsView> outputDims;
 };
 
 // Records a host call in the block's journal; a null block (some type queries take none) records

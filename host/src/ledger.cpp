@@ -7,12 +7,15 @@
 #include <new>
 #include <unordered_map>
 
+#include "brsv_services.h"
 #include "host_internal.h"
+#include "ut/utility.h"
 
 namespace kelvo::host {
 namespace {
 
 std::atomic<long> gCounts[4];
+std::atomic<long> gGrantedByKind[4];  // never reset: marks count from them
 
 int slot(Resource kind) {
   switch (kind) {
@@ -134,6 +137,95 @@ long injectedFailures() {
   return gPlan.injected;
 }
 
+LedgerMark ledgerMark() {
+  LedgerMark mark;
+  std::lock_guard lock(gPlanMutex);
+  mark.numbering = gNumbering;
+  mark.granted = gGranted;
+  for (int i = 0; i < 4; ++i) mark.kinds[i] = gGrantedByKind[i].load();
+  return mark;
+}
+
+namespace {
+
+bool after(const LedgerMark& mark, const Held& held) {
+  return held.numbering > mark.numbering ||
+         (held.numbering == mark.numbering && held.object.acquisition > mark.granted);
+}
+
+// The entries acquired after `mark`, by address, in acquisition order; gPlanMutex held.
+std::vector<std::pair<std::uintptr_t, Held>> entriesSince(const LedgerMark& mark) {
+  std::vector<std::pair<std::uintptr_t, Held>> entries;
+  for (const auto& entry : gHeld)
+    if (after(mark, entry.second)) entries.push_back(entry);
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+    return a.second.numbering != b.second.numbering
+               ? a.second.numbering < b.second.numbering
+               : a.second.object.acquisition < b.second.object.acquisition;
+  });
+  return entries;
+}
+
+// Every array held inside `a` (cell elements and structure fields, at any depth).
+void collectElements(const detail::ArrayImpl* a, std::vector<std::uintptr_t>& inside) {
+  for (ostArray e : a->elements) {
+    if (e == nullptr) continue;
+    inside.push_back(reinterpret_cast<std::uintptr_t>(e));
+    collectElements(detail::impl(e), inside);
+  }
+}
+
+}  // namespace
+
+std::vector<HeldObject> heldSince(const LedgerMark& mark) {
+  std::vector<HeldObject> held;
+  std::lock_guard lock(gPlanMutex);
+  for (const auto& entry : entriesSince(mark)) held.push_back(entry.second.object);
+  return held;
+}
+
+std::vector<HeldObject> releaseHeldSince(const LedgerMark& mark) {
+  std::vector<std::pair<std::uintptr_t, Held>> entries;
+  {
+    std::lock_guard lock(gPlanMutex);
+    entries = entriesSince(mark);
+  }
+  // An array inside another array goes with its container when that goes too.
+  std::vector<std::uintptr_t> inside;
+  for (const auto& [address, held] : entries)
+    if (held.object.kind == Resource::Array)
+      collectElements(detail::impl(reinterpret_cast<ostArray>(address)), inside);
+  std::vector<HeldObject> released;
+  for (const auto& [address, held] : entries) {
+    released.push_back(held.object);
+    void* p = reinterpret_cast<void*>(address);
+    switch (held.object.kind) {
+      case Resource::Allocation:
+        utFree(p);
+        break;
+      case Resource::Array:
+        if (std::find(inside.begin(), inside.end(), address) == inside.end())
+          matrix::detail::noninlined::ost_array_api::ostDestroyArray(static_cast<ostArray>(p));
+        break;
+      case Resource::Text:
+        matrix::detail::noninlined::ost_array_api::ostFree(p);
+        break;
+      case Resource::Diagnostic:
+        brsvDestroyDiagnostic(static_cast<brsvDiagnosticImpl*>(p));
+        break;
+    }
+  }
+  return released;
+}
+
+long acquiredSince(const LedgerMark& mark, Resource kinds) {
+  long n = 0;
+  for (const Resource kind :
+       {Resource::Allocation, Resource::Array, Resource::Text, Resource::Diagnostic})
+    if (selects(kinds, kind)) n += gGrantedByKind[slot(kind)].load() - mark.kinds[slot(kind)];
+  return n;
+}
+
 namespace detail {
 
 long acquire(Resource kind) {
@@ -151,6 +243,7 @@ long acquire(Resource kind) {
       }
     }
     ++gCounts[slot(kind)];
+    ++gGrantedByKind[slot(kind)];
     number = ++gGranted;
     if (gAfter.action && selects(gAfter.kinds, kind) && ++gAfter.seen == gAfter.k)
       action = std::move(gAfter.action);

@@ -23,9 +23,12 @@ void propagateForward(Block& block) {
   for (Port& output : state.outputs) {
     if (output.width == -1 && driver.width != -1) output.shape(driver.dims);
     if (output.frame == -1) output.frames(driver.frame);
-    if (output.sampleTime == -1.0) output.ts(driver.sampleTime);
+    if (output.sampleTime == -1.0) output.ts(driver.sampleTime, driver.offsetTime);
   }
-  if (driver.sampleTime != -1.0) state.sampleTimes = {driver.sampleTime};
+  if (driver.sampleTime != -1.0) {
+    state.sampleTimes = {driver.sampleTime};
+    state.offsetTimes = {driver.offsetTime};
+  }
 }
 
 namespace {

@@ -185,6 +185,23 @@ TEST_F(HostKitTest, SlackAfterTheValuesIsPoisoned) {
   EXPECT_EQ(api::ostGetData(empty.get()), nullptr);
 }
 
+TEST_F(HostKitTest, PortDimensionListsAreFollowedByPoisonedSlack) {
+  kelvo::host::Block block;
+  block.input(kelvo::host::Port{}.shape({4, 2, 3})).output(kelvo::host::Port{}.shape({5}));
+  const int* dims = sysobj::ssGetInputPortDimensions(block, 0);
+  EXPECT_EQ(std::vector<int>(dims, dims + 3), (std::vector<int>{4, 2, 3}));
+#ifdef KSC_TEST_ASAN
+  EXPECT_TRUE(__asan_address_is_poisoned(dims + 3));
+#else
+  EXPECT_EQ(dims[3], 0x7F7F7F7F);  // one past the list: the poison, not a plausible dimension
+#endif
+  // The same port's list again stays where it was; the output's is a list of its own.
+  EXPECT_EQ(sysobj::ssGetInputPortDimensions(block, 0), dims);
+  const int* out = sysobj::ssGetOutputPortDimensions(block, 0);
+  EXPECT_EQ(out[0], 5);
+  EXPECT_NE(out, dims);
+}
+
 TEST_F(HostKitTest, TextsRoundTripAndJoinTheLedger) {
   ArrayPtr str(api::ostCreateString("Gain \xC3\xA9"));
   char* text = api::ostArrayToString(str.get());

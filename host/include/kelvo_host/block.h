@@ -46,6 +46,18 @@ class IndexError : public std::out_of_range {
   long long index_;
 };
 
+/// What the kit throws for an argument the host refuses in a block-side setter: a width below -1,
+/// dimensions that do not multiply to the width, a frame setting or sample time off the host's
+/// lists. The text names the block, the call and the port: "model/Filter: ssSetOutputPortWidth(0):
+/// width -3 is not valid (at least 0, or -1 for dynamically sized)".
+class ArgumentError : public std::invalid_argument {
+ public:
+  ArgumentError(const std::string& blockPath, const std::string& call, int index,
+                const std::string& problem)
+      : std::invalid_argument(blockPath + ": " + call + "(" + std::to_string(index) +
+                              "): " + problem) {}
+};
+
 /// One port as the host reports it. Setters chain; width follows the dimensions unless set.
 struct KELVO_HOST_API Port {
   int dataType = BUILTIN_DTYPE_DOUBLE;  ///< a BuiltInDTypeId, a registered identifier, or -1
@@ -53,7 +65,8 @@ struct KELVO_HOST_API Port {
   std::vector<int> dims{1};
   int width = 1;
   sysobj::PortFrameData frame = sysobj::SIGNAL_SAMPLE_BASED;
-  double sampleTime = -1.0;
+  double sampleTime = -1.0;  ///< -1 inherited, 0 continuous, inf constant, above 0 discrete
+  double offsetTime = 0.0;   ///< offset of a discrete sample time, from 0 to below the period
   /// What the host answers for the number of dimensions when set (any value, -1 and 0 included),
   /// apart from the dimensions list; real hosts can report the two inconsistently.
   std::optional<int> reportedNumDims;
@@ -79,8 +92,10 @@ struct KELVO_HOST_API Port {
     frame = f;
     return *this;
   }
-  Port& ts(double t) {
+  /// Sets the sample time and its offset.
+  Port& ts(double t, double offset = 0.0) {
     sampleTime = t;
+    offsetTime = offset;
     return *this;
   }
   /// Sets the number of dimensions the host reports (reportedNumDims).
@@ -141,6 +156,7 @@ struct BlockState {
   bool variableStep = false;
   bool solverModeRead = false;  ///< set when ssGetSolverMode ran
   std::vector<double> sampleTimes{0.1};
+  std::vector<double> offsetTimes{0.0};  ///< one a sample time, as ssSetOffsetTime left them
 
   /// Which port sample times were read, in order (index into inputs, or outputs).
   std::vector<int> inputSampleTimeReads;

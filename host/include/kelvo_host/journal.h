@@ -31,6 +31,7 @@
 /// @endcode
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <iosfwd>
 #include <limits>
@@ -49,7 +50,12 @@ struct HostCall {
   /// The value set or answered; for a pointer or text 1 when set, 0 when null; for a conversion
   /// call the number of elements.
   double value = 0;
-  bool operator==(const HostCall&) const = default;
+  /// Equal when function, index and value are; a NaN value equals a NaN value, so two runs that
+  /// set or read the same NaN sample time or dialog value compare equal.
+  bool operator==(const HostCall& other) const {
+    return function == other.function && index == other.index &&
+           (value == other.value || (std::isnan(value) && std::isnan(other.value)));
+  }
 };
 /// Prints "ssSetOutputPortDataType(0) = 1", so test failures read plainly.
 KELVO_HOST_API std::ostream& operator<<(std::ostream& os, const HostCall& call);
@@ -94,6 +100,11 @@ class KELVO_HOST_API Journal {
   /// with -1 and count too: "ssGetSFcnParam" also covers "ssGetSFcnParamsCount".
   int highestIndex(std::string_view prefix) const;
   int lowestIndex(std::string_view prefix) const;
+  /// Whether two journals hold the same calls in the same order (NaN values equal, as above) and
+  /// dropped as many.
+  bool operator==(const Journal& other) const {
+    return calls_ == other.calls_ && dropped_ == other.dropped_;
+  }
   /// Forgets every call so far, and the count of dropped ones.
   void clear() {
     calls_.clear();

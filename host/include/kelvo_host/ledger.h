@@ -60,6 +60,26 @@ KELVO_HOST_API Outstanding outstanding();
 /// (objects of earlier tests are counted by outstanding() but not listed here).
 KELVO_HOST_API std::vector<HeldObject> heldSinceReset();
 
+/// A point in the ledger's count, to look at what was acquired after it: a check that runs many
+/// configurations in one test marks the ledger before each and, when one leaves objects behind,
+/// lists them and gives them back so the next starts clean.
+struct LedgerMark {
+  long numbering = 0;  ///< resets of the acquisition numbers so far
+  long granted = 0;    ///< granted acquisitions since the last reset
+  long kinds[4] = {};  ///< granted acquisitions of each kind, never reset
+};
+KELVO_HOST_API LedgerMark ledgerMark();
+/// The objects acquired after `mark` and still outstanding, in acquisition order.
+KELVO_HOST_API std::vector<HeldObject> heldSince(const LedgerMark& mark);
+/// Gives back every object acquired after `mark` and still outstanding, the way its owner would
+/// (utFree, ostDestroyArray, ostFree, brsvDestroyDiagnostic; an array inside a cell or structure
+/// that goes too goes with it), and returns what it gave back. Anything still pointing at them
+/// dangles: call it only when the code that leaked them is done.
+KELVO_HOST_API std::vector<HeldObject> releaseHeldSince(const LedgerMark& mark);
+/// Granted acquisitions of the selected kinds since `mark`, outstanding or not: how many
+/// diagnostics a call created, say.
+KELVO_HOST_API long acquiredSince(const LedgerMark& mark, Resource kinds);
+
 /// Bytes asked for when the live block `p` was allocated by utMalloc, utCalloc or utRealloc (so by
 /// the library's memory services); -1 for any other pointer.
 KELVO_HOST_API long long allocationSize(const void* p);

@@ -100,8 +100,8 @@ KELVO_HOST_API SetUpResult runSetUpPhases(Block& block, const BlockMethods& meth
 
 /// The host's forward propagation from input 0 to every output: a dynamically sized output takes
 /// input 0's dimensions once those are known, an output with an inherited frame setting takes input
-/// 0's, and an output with an inherited sample time takes input 0's, as do the block's sample times
-/// when input 0's is known. A block without inputs is left as it is.
+/// 0's, and an output with an inherited sample time takes input 0's (with its offset), as do the
+/// block's sample times when input 0's is known. A block without inputs is left as it is.
 KELVO_HOST_API void propagateForward(Block& block);
 
 }  // namespace kelvo::host

@@ -68,6 +68,8 @@ KELVO_HOST_API int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port);  // -1 d
 KELVO_HOST_API int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port);
+// The port's dimensions, valid until the next call for the same port; a few entries of 0x7F7F7F7F
+// follow the list (unaddressable under AddressSanitizer), so a read past it shows.
 KELVO_HOST_API int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API int ssGetInputPortFrameData(SysObjAdaptorSFun* S,
@@ -78,7 +80,31 @@ KELVO_HOST_API int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port,
                                                const DimsInfo_tag* info);
 KELVO_HOST_API double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API double ssGetInputPortOffsetTime(SysObjAdaptorSFun* S, int port);
+KELVO_HOST_API double ssGetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port);
 KELVO_HOST_API double ssGetSampleTime(SysObjAdaptorSFun* S, int sampleTimeIndex);
+KELVO_HOST_API double ssGetOffsetTime(SysObjAdaptorSFun* S, int sampleTimeIndex);
+
+// --- what a block settles itself -----------------------------------------------------------------
+// The host checks each argument and refuses one off its lists: a width below -1, dimensions that
+// do not multiply to the width (a -1 dimension needs the width -1), a frame setting other than
+// 1, 0 or -1, a sample time other than -1 (inherited), 0 (continuous), inf (constant) or a finite
+// period above 0, an offset that is not finite or below 0. The output dimension setter copies the
+// record as the input one does; a width setter makes the port a 1-D vector of that width.
+KELVO_HOST_API int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port,
+                                                const DimsInfo_tag* info);
+KELVO_HOST_API int ssSetInputPortWidth(SysObjAdaptorSFun* S, int port, int width);
+KELVO_HOST_API int ssSetOutputPortWidth(SysObjAdaptorSFun* S, int port, int width);
+KELVO_HOST_API int ssSetInputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData);
+KELVO_HOST_API int ssSetOutputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData);
+KELVO_HOST_API void ssSetInputPortSampleTime(SysObjAdaptorSFun* S, int port, double period);
+KELVO_HOST_API void ssSetOutputPortSampleTime(SysObjAdaptorSFun* S, int port, double period);
+KELVO_HOST_API void ssSetInputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset);
+KELVO_HOST_API void ssSetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset);
+// The block's own sample times: how many (at least 1; new ones inherited, offset 0), then each.
+KELVO_HOST_API void ssSetNumSampleTimes(SysObjAdaptorSFun* S, int count);
+KELVO_HOST_API void ssSetSampleTime(SysObjAdaptorSFun* S, int sampleTimeIndex, double period);
+KELVO_HOST_API void ssSetOffsetTime(SysObjAdaptorSFun* S, int sampleTimeIndex, double offset);
 
 // --- data types ----------------------------------------------------------------------------------
 // Bytes of one real value of the type; -1 for a type the host does not know (-1 included).

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -86,7 +87,30 @@ struct SweepOutcome {
   bool returned = false;
   std::optional<Raised> raised;
   bool outOfMemory = false;
+  /// For a sweep over set-up: the phase that stopped it (SetUpResult::phase), empty when it passed.
+  std::string phase;
 };
+
+/// One run of a sweep: the failure plan it ran under, how many failures were injected (0 for the
+/// run that completed), what the call did, and what was outstanding afterwards (already given back
+/// with releaseHeldSince, so the next run starts clean).
+struct SweepRun {
+  kelvo::host::FailMode mode = kelvo::host::FailMode::Once;
+  long k = 0;
+  long injected = 0;
+  SweepOutcome outcome;
+  std::vector<kelvo::host::HeldObject> left;
+};
+
+/// The engine under the sweeps below, for checks that want the runs rather than test failures:
+/// for each mode (Once, then FromNthOn) and k = 1, 2, ...: `prepare` (not under the plan: build a
+/// block here), the k-th acquisition of the selected kinds failing during `run`, `finish` (not
+/// under the plan: destroy the block here), then `visit` with what happened; the mode ends with the
+/// first run in which no failure was injected, or after 100000 runs. `visit` answers false to stop
+/// the whole sweep. Answers whether both modes reached a run without an injected failure.
+bool runSweep(const std::function<void()>& prepare, const std::function<SweepOutcome()>& run,
+              const std::function<void()>& finish, kelvo::host::Resource kinds,
+              const std::function<bool(const SweepRun&)>& visit);
 
 /// Checks one run in which a failure was injected (use EXPECT_* inside).
 using SweepCheck = std::function<void(const SweepOutcome&)>;
@@ -98,6 +122,29 @@ using SweepCheck = std::function<void(const SweepOutcome&)>;
 /// such runs, and fails the test when there was none (a sweep must not pass vacuously).
 int sweepAcquisitionFailures(const std::function<void()>& call, const SweepCheck& onFailure,
                              kelvo::host::Resource kinds = kelvo::host::kAllResources);
+
+/// The same sweep over the host's set-up phases: every run takes a fresh block from `build` (made
+/// before the failure is armed, so the block's own dialog arrays are not what fails) through
+/// runSetUpPhases with `methods`. The phase runner returns the diagnostic a phase raised rather
+/// than throwing it: a run's outcome has it in `raised`, with the phase in `phase`; `returned` is a
+/// set-up that passed (or stopped at setup answering false). The run with no failure injected must
+/// pass; every run with one goes to `onFailure`, and nothing may be outstanding after any run once
+/// its block is gone. Returns the number of runs with an injected failure (0 fails the test):
+///
+/// @code
+///   kelvo::test::sweepSetUpFailures([] {
+///     auto b = std::make_unique<kelvo::host::Block>("MyFilter", "model/Filter");
+///     b->input(Port{}.shape({4, 1})).output(Port{}.dynamic());
+///     b->param(kelvo::host::makeDouble({2}));
+///     return b;
+///   }, methods, kelvo::test::expectOutOfMemory());
+/// @endcode
+int sweepSetUpFailures(const std::function<std::unique_ptr<Block>()>& build,
+                       const kelvo::host::BlockMethods& methods, const SweepCheck& onFailure,
+                       kelvo::host::Resource kinds = kelvo::host::kAllResources);
+
+/// Runs set-up once under the current failure plan and says what happened, as a sweep's run does.
+SweepOutcome setUpOutcome(Block& block, const kelvo::host::BlockMethods& methods);
 
 /// The usual expectation: the library raised "memoryAllocationFailed", or the host's own
 /// out-of-memory exception passed through; `nullAnswerAllowed` also accepts a normal return.
