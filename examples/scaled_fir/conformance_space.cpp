@@ -1,0 +1,74 @@
+#include "conformance_space.h"
+
+#include <memory>
+#include <vector>
+
+#include "host_session.h"
+
+namespace scaled_fir::session {
+
+kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
+  using kelvo::host::DialogValue;
+  using kelvo::host::PortSpace;
+  using kelvo::host::Shape;
+  kelvo::host::BlockSpace space;
+  space.className = kClassName;
+  space.path = "model/Scaled FIR";
+  // The signal: the types the block supports and some it does not; every shape and setting.
+  PortSpace signal;
+  signal.dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
+                      BUILTIN_DTYPE_INT16,  BUILTIN_DTYPE_INT32,  BUILTIN_DTYPE_UINT8,
+                      BUILTIN_DTYPE_BOOLEAN};
+  if (fixedPointType != -1) signal.dataTypes.push_back(fixedPointType);
+  // The trigger: any type; mostly a real scalar, as models give it, but every shape and
+  // complexity too.
+  PortSpace trigger;
+  trigger.shapes = {Shape::Scalar, Shape::Scalar, Shape::Scalar,
+                    Shape::Column, Shape::ThreeD, Shape::Dynamic};
+  trigger.complexities = {sysobj::SIGNAL_REAL, sysobj::SIGNAL_REAL, sysobj::SIGNAL_COMPLEX};
+  for (PortSpace* p : {&signal, &trigger})  // mostly the model's rate, but every kind of rate
+    p->timings.insert(p->timings.begin(), 3, kelvo::host::Timing::Discrete);
+  space.inputs = {signal, trigger};
+  space.outputs = {PortSpace::open()};
+  // Valid values of each dialog parameter; the kit mixes in any value a user may type.
+  space.params = {
+      {{DialogValue::doubles({0.25, 0.5, 0.25}), DialogValue::number(1),
+        DialogValue::doubles(std::vector<double>(32, 1.0 / 32))}},
+      {{DialogValue::number(2), DialogValue::number(0.5)}},
+      {{DialogValue::number(1), DialogValue::number(2), DialogValue::number(3)}},
+      {{DialogValue::number(16), DialogValue::number(2), DialogValue::number(32)}},
+  };
+  space.ownCatalogs = {kMessageCatalog};
+  // The valid block of the tests: double 4x2 frames and a boolean trigger every 10 ms.
+  kelvo::host::Configuration valid;
+  valid.inputs = {kelvo::host::Port{}
+                      .type(BUILTIN_DTYPE_DOUBLE)
+                      .shape({4, 2})
+                      .frames(sysobj::SIGNAL_FRAME_BASED)
+                      .ts(0.01),
+                  kelvo::host::Port{}.type(BUILTIN_DTYPE_BOOLEAN).shape({1}).ts(0.01)};
+  valid.outputs = {kelvo::host::Port{}
+                       .dynamic()
+                       .complex(sysobj::SIGNAL_COMPLEXITY_INHERITED)
+                       .frames(sysobj::SIGNAL_FRAMES_INHERITED)};
+  valid.params = {DialogValue::doubles({0.25, 0.5, 0.25}), DialogValue::number(2),
+                  DialogValue::number(1), DialogValue::number(16)};
+  space.table = {valid};
+  space.rates = {0.01, 0.5};
+  return space;
+}
+
+kelvo::host::ConformanceMethods conformanceMethods() {
+  kelvo::host::ConformanceMethods methods;
+  static_cast<kelvo::host::BlockMethods&>(methods) = setUpMethods(/*withRuntimeParameters=*/true);
+  methods.start = [](KelvoSimCommon::BlockAdaptor* S) -> kelvo::host::ConformanceMethods::Step {
+    if (!KelvoSimCommon::isInputFloat(S, kSignalInput)) return {};  // the Runner runs floats
+    auto runner = std::make_shared<Runner>(S);
+    return [runner](const std::vector<const void*>& in, const std::vector<void*>& out) {
+      runner->step(in[kSignalInput], in[kTriggerInput], out[kFilteredOutput]);
+    };
+  };
+  return methods;
+}
+
+}  // namespace scaled_fir::session

@@ -1,0 +1,269 @@
+/// @file
+/// Test kit: the conformance check (target kelvo::host_conformance). It takes a block through the
+/// configurations a user's model could give it, not only the ones its tests name: every data type,
+/// shape, frame setting, complexity and sample time its ports may see, every dialog value a field
+/// can hold, and the block-level settings. Each configuration runs through the host's set-up phases
+/// (and, given a start function, a few simulation steps), and must keep every invariant below.
+///
+/// @code
+///   kelvo::host::BlockSpace space;
+///   space.className = "ScaledFirTrigger";
+///   space.inputs = {kelvo::host::PortSpace{}, kelvo::host::PortSpace{}};
+///   space.outputs = {kelvo::host::PortSpace::open()};
+///   space.params = {{{kelvo::host::DialogValue::doubles({0.25, 0.5})}}, ...};
+///   const kelvo::host::ConformanceReport r = kelvo::host::checkConformance(space, methods);
+///   EXPECT_TRUE(r.passed()) << r.describe();
+/// @endcode
+///
+/// Where RapidCheck is available (kelvo_host/conformance_gen.h; every Linux build; the target then
+/// defines KELVO_HOST_CONFORMANCE_EXPLORES to 1, else to 0) the check first
+/// runs the author's table and the kit's corner configurations, then explores seeded random
+/// configurations and shrinks the first one that breaks an invariant to a minimal one. Without
+/// RapidCheck (the Windows build) it runs the table and the corner configurations alone: the same
+/// invariants over a fixed list. A failure reports the invariant, the configuration, the seed that
+/// replays it (ConformanceOptions::seed or the environment variable KELVO_CONFORMANCE_SEED) and a
+/// C++ snippet that checks that one configuration, ready to paste into a test.
+///
+/// The invariants, each checked for every configuration:
+///  - "oneDiagnostic": set-up passes, or stops with exactly one diagnostic, attributed
+///    "<class>/<phase>", whose identifier has a catalog text whose placeholders fit its arguments;
+///    a passing set-up creates no diagnostic it then swallows, and leaves no error status;
+///  - "noOtherException": nothing but a diagnostic leaves a method (any other exception fails,
+///    the kit's own errors included, except those below);
+///  - "indexWithinBlock": no port, dialog parameter, run-time parameter or sample time index
+///    beyond the block's was asked for (the kit's IndexError, or an index in the journal);
+///  - "hostAcceptsArguments": no block-side setter was refused (the kit's ArgumentError);
+///  - "nothingOutstanding": no host object is left once the block is gone, passed or failed;
+///  - "outputsSettled": after a passing set-up every output's data type, dimensions, complexity,
+///    frame setting and sample time is decided (an attribute open on every input may stay open
+///    on the outputs: nothing could settle it; so may the data type when the host asks for sizes
+///    only), and its width is the product of its dimensions;
+///  - "deterministic": the configuration run again gives the same outcome, the same journal and,
+///    after steps, the same outputs;
+///  - "outOfMemoryHandled": for a sample of passing configurations, failing the k-th host
+///    acquisition of set-up, for every k (once, and from k on), ends in "memoryAllocationFailed",
+///    the host's std::bad_alloc, or a diagnostic of one of the block's own catalogs, with nothing
+///    outstanding;
+///  - "everyOutputElementWritten": after every step, every element of every output was written
+///    (the kit poisons the output buffers before each step).
+/// What a configuration leaves in the ledger is reported and then given back, so the exploration
+/// goes on and the test's fixture sees a clean host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kelvo_host/host.h"
+
+namespace kelvo::host {
+
+// --- the space a block lives in ------------------------------------------------------------------
+
+/// The shapes a port can have: the dimensions follow (sizes from 1 to 6 when generated; the corner
+/// configurations use 1, 3 and 4).
+enum class Shape { Scalar, Column, Row, Matrix, ThreeD, OneD, Dynamic };
+/// The sample times a port can have: inherited (-1), continuous (0), constant (inf), the model's
+/// discrete rate, that rate with an offset of half a period, or another discrete rate (twice it).
+enum class Timing { Discrete, DiscreteOffset, OtherRate, Inherited, Continuous, Constant };
+
+/// The candidates of one port. Generation picks one of each list (list an entry more than once
+/// to make it more likely); shrinking moves toward the first entries.
+struct PortSpace {
+  /// BUILTIN_DTYPE_DOUBLE ... BUILTIN_DTYPE_BOOLEAN, registered identifiers (fixed point), -1
+  /// (still open); empty for the nine built-in types.
+  std::vector<int> dataTypes;
+  std::vector<Shape> shapes{Shape::Column, Shape::Scalar, Shape::Row,    Shape::Matrix,
+                            Shape::ThreeD, Shape::OneD,   Shape::Dynamic};
+  std::vector<sysobj::PortFrameData> frames{sysobj::SIGNAL_SAMPLE_BASED, sysobj::SIGNAL_FRAME_BASED,
+                                            sysobj::SIGNAL_FRAMES_INHERITED};
+  std::vector<sysobj::PortComplexity> complexities{sysobj::SIGNAL_REAL, sysobj::SIGNAL_COMPLEX,
+                                                   sysobj::SIGNAL_COMPLEXITY_INHERITED};
+  std::vector<Timing> timings{Timing::Discrete,  Timing::DiscreteOffset, Timing::OtherRate,
+                              Timing::Inherited, Timing::Continuous,     Timing::Constant};
+  /// An output the host leaves to the block: type, size, complexity, frames and rate open.
+  static PortSpace open();
+};
+
+/// A dialog value as data, so that it can be generated, shrunk, printed as code and built again.
+struct DialogValue {
+  enum class Kind {
+    Numeric,     ///< class `cls` (double, single, the integers), `dims`, `real` (and `imag`)
+    Logical,     ///< `dims`, `real` nonzero is true
+    Char,        ///< `text`
+    Cell,        ///< a 1 by 1 cell holding a double scalar `real[0]`
+    Struct,      ///< a 1 by 1 structure with one field "value", a double scalar `real[0]`
+    OtherClass,  ///< an array of a class the library does not handle (a function handle)
+    Missing,     ///< no value at all (the host holds a null parameter)
+  };
+  Kind kind = Kind::Numeric;
+  ostClassID cls = ostDOUBLE_CLASS;
+  Dims dims{1, 1};
+  std::vector<double> real;
+  std::vector<double> imag;  ///< empty, or one a value: the value is then complex
+  bool sparse = false;
+  bool oneDimensional = false;  ///< one dimension, its element count (makeOneDimensional)
+  std::string text;
+
+  /// A real double row (a 1 by n value), or of the given dimensions.
+  static DialogValue doubles(std::vector<double> values, Dims dims = {});
+  static DialogValue number(double value) { return doubles({value}); }
+  /// The host array, owned by the caller.
+  ostArray make() const;
+  /// The C++ expression that builds this value: "kelvo::host::DialogValue::doubles({1, 2})".
+  std::string code() const;
+  /// Its elements (1 for text, a cell or a structure; 0 missing).
+  std::size_t elements() const;
+};
+
+/// The candidates of one dialog parameter: the values the author says are valid, mixed (when
+/// `anyValue`) with the kit's "any dialog value": every array class, empty, sparse, complex, NaN,
+/// Inf, huge, negative, non-integer, one-dimensional and non-numeric values, and a missing one.
+struct ParamSpace {
+  std::vector<DialogValue> valid;
+  bool anyValue = true;
+};
+
+/// Block-level settings a model gives the block.
+struct Settings {
+  sysobj::SS_SimMode simMode = sysobj::SS_SIMMODE_NORMAL;
+  int dataTypeOverride = 0;                               ///< a FixPtDataTypeOverride value
+  std::vector<unsigned int> integerSizes{8, 16, 32, 64};  ///< production hardware, bits
+};
+struct SettingsSpace {
+  std::vector<sysobj::SS_SimMode> simModes{
+      sysobj::SS_SIMMODE_NORMAL, sysobj::SS_SIMMODE_SIZES_CALL_ONLY, sysobj::SS_SIMMODE_RTWGEN};
+  std::vector<int> dataTypeOverrides{0, 2, 3};
+  std::vector<std::vector<unsigned int>> integerSizes{{8, 16, 32, 64}, {8, 16, 32}, {16, 32}};
+};
+
+/// One configuration of a block: its ports as the host presents them at set-up, its dialog
+/// values and its settings.
+struct Configuration {
+  std::vector<Port> inputs;
+  std::vector<Port> outputs;
+  std::vector<DialogValue> params;
+  Settings settings;
+
+  /// Gives a block these ports, dialog values and settings.
+  void applyTo(Block& block) const;
+  /// Statements that fill a Configuration named `name` with this one (for the report's snippet).
+  std::string code(const std::string& name = "configuration") const;
+  /// How big it is: the elements of every port with known dimensions and of every dialog value;
+  /// what shrinking makes small.
+  std::size_t size() const;
+};
+
+struct BlockSpace {
+  std::string className;
+  std::string path = "model/Block under check";
+  std::vector<PortSpace> inputs;
+  std::vector<PortSpace> outputs;
+  std::vector<ParamSpace> params;
+  SettingsSpace settings;
+  /// The model's discrete rates (seconds, above 0) a configuration picks one of.
+  std::vector<double> rates{0.01, 0.5};
+  /// The catalogs of the block's own messages: under a refused host acquisition, a diagnostic of
+  /// one of them is accepted besides "memoryAllocationFailed".
+  std::vector<std::string> ownCatalogs;
+  /// The author's own configurations, checked first, on every platform.
+  std::vector<Configuration> table;
+};
+
+// --- the block's methods -------------------------------------------------------------------------
+
+/// What the check calls: the set-up methods, and optionally `start`, which begins a simulation of
+/// a block whose set-up passed (build what the block needs here, e.g. its run-time state) and
+/// returns the step function. A step gets one buffer a port, sized by the port's settled type,
+/// width and complexity; the check destroys the step function when the simulation ends.
+struct ConformanceMethods : BlockMethods {
+  using Step = std::function<void(const std::vector<const void*>& inputs,
+                                  const std::vector<void*>& outputs)>;
+  std::function<Step(sysobj::SysObjAdaptorSFun*)> start;
+};
+
+// --- options and report --------------------------------------------------------------------------
+
+struct ConformanceOptions {
+  /// Explored configurations at most (the table and the corner configurations come on top).
+  int configurations = 300;
+  /// Time budget of the exploration in seconds; the fixed list always runs whole.
+  double seconds = 20;
+  /// The seed of the exploration, a decimal number; empty takes KELVO_CONFORMANCE_SEED from the
+  /// environment, and without one a seed from the clock. A reported seed replays the failing
+  /// configuration as the first one explored.
+  std::string seed;
+  /// Simulation steps a configuration whose set-up passed, when the methods have `start`.
+  int steps = 6;
+  /// The allocation-failure sweep runs for every n-th configuration whose set-up passed (the first
+  /// included); 0 switches it off.
+  int sweepEvery = 8;
+  /// Shrinking a failing configuration: on, and how many candidate runs at most.
+  bool shrink = true;
+  int shrinkRuns = 1000;
+  /// The kit's corner configurations (with the author's table); off leaves the table alone.
+  bool corners = true;
+};
+
+/// A configuration that broke an invariant.
+struct Finding {
+  std::string invariant;  ///< "nothingOutstanding", ...
+  std::string detail;     ///< what was seen
+  Configuration configuration;
+  std::string origin;  ///< "table entry 2", "corner configuration 5", "explored"
+  std::string seed;    ///< replays it (explored configurations only)
+  int foundAfter = 0;  ///< configurations checked up to and including it
+  double secondsToFind = 0;
+  std::size_t sizeFound = 0;
+  std::size_t sizeShrunk = 0;
+  int shrinkSteps = 0;
+  std::string snippet;  ///< C++ that checks this one configuration again
+};
+
+struct ConformanceReport {
+  int checked = 0;        ///< configurations checked
+  int passedSetUp = 0;    ///< of them, with a passing set-up
+  int swept = 0;          ///< of them, swept with refused acquisitions
+  int stepped = 0;        ///< of them, stepped
+  bool explored = false;  ///< random configurations were explored (RapidCheck available)
+  std::string seed;       ///< the exploration's seed
+  double seconds = 0;
+  std::optional<Finding> failure;
+  /// True when configurations were checked and none broke an invariant.
+  bool passed() const { return checked > 0 && !failure; }
+  /// "checked 300 configurations (212 passed set-up, ...) in 1.9 s, seed 123: no invariant
+  /// broken", or the broken invariant with the configuration, the seed and the snippet.
+  std::string describe() const;
+};
+
+/// What the check throws for a space, methods or options it cannot check with: no ports, no
+/// output, an empty candidate list, a parameter with nothing to generate, a budget of 0, a seed
+/// that is not a number, no method at all. The text names what is wrong.
+class ConformanceError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+/// Checks a block across its space (above). Throws ConformanceError for bad input.
+ConformanceReport checkConformance(const BlockSpace& space, const ConformanceMethods& methods,
+                                   const ConformanceOptions& options = {});
+/// Checks one configuration of the block of class `className` against every invariant (the
+/// allocation-failure sweep included): what a report's snippet calls.
+ConformanceReport checkConformance(const std::string& className, const Configuration& configuration,
+                                   const ConformanceMethods& methods,
+                                   const ConformanceOptions& options = {});
+
+/// The kit's corner configurations of a space: a base configuration (the first candidate of every
+/// list, the first valid value of every parameter), then each candidate of each list in turn with
+/// the rest at the base, and the corner dialog values (empty, NaN, Inf, negative, huge, complex,
+/// non-integer, text, missing) one parameter at a time.
+std::vector<Configuration> cornerConfigurations(const BlockSpace& space);
+
+/// Whether this build explores with RapidCheck (else the fixed list alone runs).
+bool conformanceExplores();
+
+}  // namespace kelvo::host

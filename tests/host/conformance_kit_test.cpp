@@ -1,0 +1,314 @@
+// The conformance check: each invariant catches the fault it is for, in a small block of the test's
+// own; a failure is shrunk, replays from its seed and prints a snippet; bad spaces, methods and
+// options are refused by name; what a leaking configuration left is given back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kelvo_host/conformance.h"
+#include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/kelvo_sim_common.h"
+#include "ut/utility.h"
+#if KELVO_HOST_CONFORMANCE_EXPLORES
+#include "kelvo_host/conformance_gen.h"
+#endif
+
+namespace {
+
+namespace ksc = KelvoSimCommon;
+using kelvo::host::BlockSpace;
+using kelvo::host::ConformanceMethods;
+using kelvo::host::ConformanceOptions;
+using kelvo::host::ConformanceReport;
+using kelvo::host::DialogValue;
+using kelvo::host::PortSpace;
+using S = sysobj::SysObjAdaptorSFun;
+
+// A pass-through block: one input, one output, one dialog parameter (any finite value); the
+// output takes the input's type and complexity, the host propagates the rest.
+BlockSpace toySpace() {
+  BlockSpace space;
+  space.className = "Toy";
+  PortSpace in;
+  in.dataTypes = {BUILTIN_DTYPE_DOUBLE};
+  space.inputs = {in};
+  space.outputs = {PortSpace::open()};
+  space.params = {{{DialogValue::number(2)}}};
+  return space;
+}
+
+ConformanceMethods toyMethods() {
+  ConformanceMethods m;
+  m.setup = [](S* s) { return ksc::registerSFunctionParams(s, 1) == 1; };
+  m.setPortDataTypes = [](S* s) {
+    sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+  };
+  m.setPortComplexity = [](S* s) {
+    sysobj::ssSetOutputPortComplexSignal(s, 0, sysobj::ssGetInputPortComplexSignal(s, 0));
+  };
+  return m;
+}
+
+bool threeD(S* s) { return sysobj::ssGetInputPortNumDimensions(s, 0) == 3; }
+bool frameBased(S* s) {
+  return sysobj::ssGetInputPortFrameData(s, 0) == sysobj::SIGNAL_FRAME_BASED;
+}
+double dialogNumber(S* s) {
+  const ostArray_tag* v = sysobj::ssGetSFcnParam(s, 0);
+  namespace api = matrix::detail::noninlined::ost_array_api;
+  if (v == nullptr || api::ostGetClassID(v) != ostDOUBLE_CLASS ||
+      api::ostGetNumberOfElements(v) == 0)
+    return 0;
+  return *static_cast<const double*>(api::ostGetData(v));
+}
+
+// A step that copies the input to the output, or (when `partly`) only its first element.
+ConformanceMethods::Step copying(S* s, bool partly) {
+  const auto bytes = static_cast<std::size_t>(sysobj::ssGetDataTypeSize(s, 0));
+  const auto width = static_cast<std::size_t>(sysobj::ssGetInputPortWidth(s, 0));
+  const std::size_t parts = sysobj::ssGetInputPortComplexSignal(s, 0) == 1 ? 2 : 1;
+  return [=](const std::vector<const void*>& in, const std::vector<void*>& out) {
+    std::memcpy(out[0], in[0], bytes * parts * (partly ? 1 : width));
+  };
+}
+
+struct FaultCase {
+  const char* fault;
+  std::function<void(ConformanceMethods&)> plant;
+  const char* invariant;
+};
+
+TEST(Conformance, EachInvariantCatchesItsFault) {
+  const FaultCase cases[] = {
+      {"a leak for a three-dimensional input",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (threeD(s)) ksc::brMalloc(s, 8);
+         };
+       },
+       "nothingOutstanding"},
+      {"a second diagnostic after the first is caught",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (!frameBased(s)) return;
+           try {
+             ksc::dspError(s, dspshared::system::memoryAllocationFailed());
+           } catch (const kelvo::host::HostDiagnosticError&) {
+           }
+           ksc::dspError(s, dspshared::system::memoryAllocationFailed());
+         };
+       },
+       "oneDiagnostic"},
+      {"a key with no catalog text",
+       [](auto& m) {
+         m.setPortComplexity = [](S* s) {
+           if (sysobj::ssGetInputPortComplexSignal(s, 0) == 1)
+             ksc::dspError(s, resource_core::BaseMsgID("toyblocks:toy", "noTextForThis"));
+           sysobj::ssSetOutputPortComplexSignal(s, 0, sysobj::ssGetInputPortComplexSignal(s, 0));
+         };
+       },
+       "oneDiagnostic"},
+      {"a port past the block's for a three-dimensional input",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (threeD(s)) sysobj::ssGetInputPortWidth(s, 1);
+         };
+       },
+       "indexWithinBlock"},
+      {"a dialog parameter past the block's",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (frameBased(s)) sysobj::ssGetSFcnParam(s, 1);
+         };
+       },
+       "indexWithinBlock"},
+      {"a width the host refuses",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (threeD(s)) sysobj::ssSetOutputPortWidth(s, 0, -5);
+         };
+       },
+       "hostAcceptsArguments"},
+      {"the output size left open for a frame-based input",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (frameBased(s)) sysobj::ssSetOutputPortWidth(s, 0, -1);
+         };
+       },
+       "outputsSettled"},
+      {"a result that depends on global state",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           static int calls = 0;
+           if (++calls % 2 == 0) sysobj::ssGetInputPortWidth(s, 0);
+         };
+       },
+       "deterministic"},
+      {"an exception on a NaN dialog value",
+       [](auto& m) {
+         m.checkParameters = [](S* s) {
+           if (std::isnan(dialogNumber(s))) throw std::out_of_range("vector::at");
+         };
+       },
+       "noOtherException"},
+      {"a refused allocation ignored",
+       [](auto& m) {
+         m.setPortDataTypes = [](S* s) {
+           utFree(utMalloc(8));  // null or not, set-up goes on
+           sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+         };
+       },
+       "outOfMemoryHandled"},
+      {"an output element never written",
+       [](auto& m) { m.start = [](S* s) { return copying(s, true); }; },
+       "everyOutputElementWritten"},
+  };
+  ConformanceOptions options;
+  options.seed = "1";
+  options.sweepEvery = 1;
+  {
+    SCOPED_TRACE("the toy block as it is");
+    ConformanceMethods clean = toyMethods();
+    clean.start = [](S* s) { return copying(s, false); };
+    const ConformanceReport r = kelvo::host::checkConformance(toySpace(), clean, options);
+    EXPECT_TRUE(r.passed()) << r.describe();
+  }
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const kelvo::host::LedgerMark mark = kelvo::host::ledgerMark();
+    ConformanceMethods m = toyMethods();
+    c.plant(m);
+    const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+    ASSERT_TRUE(r.failure) << r.describe();
+    EXPECT_EQ(r.failure->invariant, c.invariant) << r.describe();
+    EXPECT_NE(
+        r.failure->snippet.find("kelvo::host::checkConformance(\"Toy\", configuration, methods)"),
+        std::string::npos);
+    EXPECT_NE(r.describe().find("broken invariant: " + std::string(c.invariant)),
+              std::string::npos);
+    // What the faulty configurations left was given back.
+    EXPECT_TRUE(kelvo::host::heldSince(mark).empty());
+  }
+}
+
+TEST(Conformance, FixedListFindsACornerWithoutExploring) {
+  // The corner configurations hold a NaN dialog value: found before any exploration.
+  ConformanceMethods m = toyMethods();
+  m.checkParameters = [](S* s) {
+    if (std::isnan(dialogNumber(s))) throw std::out_of_range("vector::at");
+  };
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_EQ(r.failure->origin.rfind("corner configuration ", 0), 0u) << r.failure->origin;
+  EXPECT_FALSE(r.explored);
+  EXPECT_TRUE(r.failure->seed.empty());
+}
+
+#if KELVO_HOST_CONFORMANCE_EXPLORES
+TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
+  ConformanceMethods m = toyMethods();
+  m.setPortDimensions = [](S* s) {
+    if (threeD(s)) ksc::brMalloc(s, 8);
+  };
+  ConformanceOptions options;
+  options.corners = false;  // exploration alone
+  options.seed = "7";
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_TRUE(r.explored);
+  EXPECT_EQ(r.failure->invariant, "nothingOutstanding");
+  // Shrunk to the smallest three-dimensional input: 1 by 1 by 1.
+  EXPECT_EQ(r.failure->configuration.inputs[0].dims, (std::vector<int>{1, 1, 1})) << r.describe();
+  EXPECT_LE(r.failure->sizeShrunk, r.failure->sizeFound);
+  EXPECT_NE(r.failure->detail.find("allocation of 8 bytes"), std::string::npos) << r.describe();
+  // The reported seed replays the failing configuration first, from the option and from the
+  // environment.
+  options.seed = r.failure->seed;
+  const ConformanceReport again = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(again.failure);
+  EXPECT_EQ(again.failure->foundAfter, 1);
+  options.seed.clear();
+  setenv("KELVO_CONFORMANCE_SEED", r.failure->seed.c_str(), 1);
+  const ConformanceReport fromEnvironment = kelvo::host::checkConformance(toySpace(), m, options);
+  unsetenv("KELVO_CONFORMANCE_SEED");
+  ASSERT_TRUE(fromEnvironment.failure);
+  EXPECT_EQ(fromEnvironment.failure->foundAfter, 1);
+  EXPECT_EQ(fromEnvironment.seed, r.failure->seed);
+}
+
+TEST(Conformance, AuthorsComposeTheKitsGenerators) {
+  // Only three-dimensional inputs, and a dialog value of the author's: the leak is found at the
+  // first configuration.
+  BlockSpace space = toySpace();
+  space.inputs[0].shapes = {kelvo::host::Shape::ThreeD};
+  const rc::Gen<kelvo::host::Configuration> threeDOnly = rc::gen::apply(
+      [](kelvo::host::Configuration c, DialogValue v) {
+        c.params[0] = std::move(v);
+        return c;
+      },
+      kelvo::host::gen::configuration(space),
+      rc::gen::oneOf(rc::gen::just(DialogValue::number(3)), kelvo::host::gen::anyDialogValue()));
+  ConformanceMethods m = toyMethods();
+  m.setPortDimensions = [](S* s) {
+    if (threeD(s)) ksc::brMalloc(s, 8);
+  };
+  ConformanceOptions options;
+  options.corners = false;
+  options.seed = "3";
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), threeDOnly, m, options);
+  ASSERT_TRUE(r.failure);
+  EXPECT_EQ(r.failure->foundAfter, 1);
+}
+#endif
+
+TEST(Conformance, RefusesWhatItCannotCheckByName) {
+  struct BadInput {
+    const char* what;
+    std::function<void(BlockSpace&, ConformanceMethods&, ConformanceOptions&)> spoil;
+    const char* message;
+  };
+  const BadInput cases[] = {
+      {"no ports", [](auto& s, auto&, auto&) { s.inputs.clear(), s.outputs.clear(); }, "no ports"},
+      {"no output", [](auto& s, auto&, auto&) { s.outputs.clear(); }, "no output port"},
+      {"no class", [](auto& s, auto&, auto&) { s.className.clear(); }, "names no block class"},
+      {"an empty list", [](auto& s, auto&, auto&) { s.inputs[0].shapes.clear(); },
+       "input port 0 has no shapes"},
+      {"nothing to generate",
+       [](auto& s, auto&, auto&) { s.params[0].valid.clear(), s.params[0].anyValue = false; },
+       "dialog parameter 0 has nothing to generate"},
+      {"no rate", [](auto& s, auto&, auto&) { s.rates = {0.0}; }, "rate 0 is not a discrete rate"},
+      {"a table entry of another shape",
+       [](auto& s, auto&, auto&) { s.table.push_back(kelvo::host::Configuration{}); },
+       "table entry 0 has 0 inputs"},
+      {"a budget of 0", [](auto&, auto&, auto& o) { o.configurations = 0; },
+       "a budget of 0 configurations"},
+      {"no time", [](auto&, auto&, auto& o) { o.seconds = 0; }, "a time budget of 0 seconds"},
+      {"a seed that is not a number", [](auto&, auto&, auto& o) { o.seed = "12ab"; },
+       "the seed \"12ab\" (ConformanceOptions::seed) is not a number"},
+      {"no method", [](auto&, auto& m, auto&) { m = ConformanceMethods{}; },
+       "every method is empty"},
+  };
+  for (const BadInput& c : cases) {
+    SCOPED_TRACE(c.what);
+    BlockSpace space = toySpace();
+    ConformanceMethods methods = toyMethods();
+    ConformanceOptions options;
+    c.spoil(space, methods, options);
+    try {
+      kelvo::host::checkConformance(space, methods, options);
+      ADD_FAILURE() << "the check ran";
+    } catch (const kelvo::host::ConformanceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
