@@ -1,8 +1,8 @@
 # Installation: the library, the stand-in host and its test kit, the host's code-generation module,
 # headers, a CMake package (find_package(kelvo_sim_common CONFIG) gives kelvo::sim_common and
-# kelvo::host, and kelvo::host_gtest with kelvo::host_gtest_main where GoogleTest is found), a
-# pkg-config file and the documents; for Windows also the toolchain file and the wine runner a block
-# project cross-builds and tests with.
+# kelvo::host, and kelvo::host_gtest with kelvo::host_gtest_main and kelvo::host_conformance where
+# GoogleTest is found), a pkg-config file and the documents; for Windows also the toolchain file and
+# the wine runner a block project cross-builds and tests with.
 include(CMakePackageConfigHelpers)
 
 set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
@@ -41,10 +41,18 @@ install(EXPORT kelvo_sim_common_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAK
 # The GoogleTest kit, when it was built: its own export set, which the package loads only where
 # GoogleTest is found (the component "gtest").
 if(TARGET kelvo_host_gtest)
-  install(TARGETS kelvo_host_gtest kelvo_host_gtest_main EXPORT kelvo_sim_common_gtest_targets
+  # The conformance check (kelvo::host_conformance) is part of the kit; where it explores with
+  # RapidCheck, the package finds RapidCheck for it.
+  install(TARGETS kelvo_host_gtest kelvo_host_gtest_main kelvo_host_conformance
+    EXPORT kelvo_sim_common_gtest_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/host/gtest/include/kelvo_host/gtest.h
+                ${PROJECT_SOURCE_DIR}/host/conformance/include/kelvo_host/conformance.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api/kelvo_host)
+  if(KSC_CONFORMANCE_EXPLORES)
+    install(FILES ${PROJECT_SOURCE_DIR}/host/conformance/include/kelvo_host/conformance_gen.h
+      DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api/kelvo_host)
+  endif()
   install(EXPORT kelvo_sim_common_gtest_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAKE_DIR}
     FILE kelvo_sim_common_gtest_targets.cmake)
 endif()
@@ -52,6 +60,9 @@ endif()
 # Set by the Windows build, whose package carries the GoogleTest its kit is built against.
 if(NOT KSC_PACKAGE_HAS_GTEST)
   set(KSC_PACKAGE_HAS_GTEST OFF)
+endif()
+if(NOT DEFINED KSC_CONFORMANCE_EXPLORES)
+  set(KSC_CONFORMANCE_EXPLORES OFF)
 endif()
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/kelvo_sim_commonConfig.cmake.in
   ${PROJECT_BINARY_DIR}/kelvo_sim_commonConfig.cmake INSTALL_DESTINATION ${KSC_CMAKE_DIR})
@@ -87,6 +98,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/images/example-simulation.svg
 # The worked example the guide follows: the example block, its driver and its tests.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/scaled_fir DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/tests/examples/scaled_fir_test.cpp
+              ${PROJECT_SOURCE_DIR}/tests/examples/scaled_fir_conformance_test.cpp
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/tests/examples)
 if(TARGET ksc_docs AND KSC_BUILD_DOCS)
   install(DIRECTORY ${KSC_DOCS_DIR}/html DESTINATION ${CMAKE_INSTALL_DOCDIR})

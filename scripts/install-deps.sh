@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev pkg-config valgrind
   libboost-dev libboost-thread-dev libfmt-dev libutfcpp-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   doxygen gnuplot-nox libxml2-utils jq abigail-tools
   googletest g++-mingw-w64-x86-64-posix wine64
   dpkg-dev file lintian unzip  # the release artifacts: cpack's .deb and its checks, the zip's

@@ -29,7 +29,15 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
   for (PortSpace* p : {&signal, &trigger})  // mostly the model's rate, but every kind of rate
     p->timings.insert(p->timings.begin(), 3, kelvo::host::Timing::Discrete);
   space.inputs = {signal, trigger};
-  space.outputs = {PortSpace::open()};
+  // The output: mostly left to the block, but a model may decide its size, complexity or frame
+  // setting downstream.
+  PortSpace output = PortSpace::open();
+  output.shapes = {Shape::Dynamic, Shape::Dynamic, Shape::Dynamic, Shape::Column, Shape::Matrix};
+  output.complexities = {sysobj::SIGNAL_COMPLEXITY_INHERITED, sysobj::SIGNAL_COMPLEXITY_INHERITED,
+                         sysobj::SIGNAL_REAL, sysobj::SIGNAL_COMPLEX};
+  output.frames = {sysobj::SIGNAL_FRAMES_INHERITED, sysobj::SIGNAL_FRAMES_INHERITED,
+                   sysobj::SIGNAL_SAMPLE_BASED, sysobj::SIGNAL_FRAME_BASED};
+  space.outputs = {output};
   // Valid values of each dialog parameter; the kit mixes in any value a user may type.
   space.params = {
       {{DialogValue::doubles({0.25, 0.5, 0.25}), DialogValue::number(1),
@@ -59,16 +67,15 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
 }
 
 kelvo::host::ConformanceMethods conformanceMethods() {
-  kelvo::host::ConformanceMethods methods;
-  static_cast<kelvo::host::BlockMethods&>(methods) = setUpMethods(/*withRuntimeParameters=*/true);
-  methods.start = [](KelvoSimCommon::BlockAdaptor* S) -> kelvo::host::ConformanceMethods::Step {
-    if (!KelvoSimCommon::isInputFloat(S, kSignalInput)) return {};  // the Runner runs floats
-    auto runner = std::make_shared<Runner>(S);
-    return [runner](const std::vector<const void*>& in, const std::vector<void*>& out) {
-      runner->step(in[kSignalInput], in[kTriggerInput], out[kFilteredOutput]);
-    };
-  };
-  return methods;
+  return kelvo::host::ConformanceMethods(
+      setUpMethods(/*withRuntimeParameters=*/true),
+      [](KelvoSimCommon::BlockAdaptor* S) -> kelvo::host::ConformanceMethods::Step {
+        if (!KelvoSimCommon::isInputFloat(S, kSignalInput)) return {};  // the Runner runs floats
+        auto runner = std::make_shared<Runner>(S);
+        return [runner](const std::vector<const void*>& in, const std::vector<void*>& out) {
+          runner->step(in[kSignalInput], in[kTriggerInput], out[kFilteredOutput]);
+        };
+      });
 }
 
 }  // namespace scaled_fir::session

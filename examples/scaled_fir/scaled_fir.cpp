@@ -137,6 +137,11 @@ void setPortDimensions(BlockAdaptor* S) {
 
 void setPortComplexity(BlockAdaptor* S) {
   if (ksc::isInputComplex(S, kTriggerInput)) raiseBlockError(S, "triggerComplex");
+  // A signal whose complexity is still open takes the output's, when that was decided downstream.
+  if (ksc::isInputComplexInherited(S, kSignalInput) &&
+      !ksc::isOutputComplexInherited(S, kFilteredOutput))
+    sysobj::ssSetInputPortComplexSignal(S, kSignalInput,
+                                        sysobj::ssGetOutputPortComplexSignal(S, kFilteredOutput));
   // Confirms the signal's complexity and carries it to an inherited output, or raises when the
   // output's decided complexity differs.
   if (!ksc::isInputComplexInherited(S, kSignalInput))

@@ -106,7 +106,8 @@ void setPortDataTypes(BlockAdaptor* S);
 // shapes: the signal 1-D or 2-D, the trigger a scalar, the output shaped like the signal.
 void setPortDimensions(BlockAdaptor* S);
 // The output takes the signal's complexity once the signal's is decided, and must agree with it
-// when already decided; the trigger must be real.
+// when already decided; a signal still open takes the output's when that was decided downstream;
+// the trigger must be real.
 void setPortComplexity(BlockAdaptor* S);
 // Both inputs must share one discrete sample time.
 void setPortSampleTimes(BlockAdaptor* S);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
 
@@ -25,6 +26,13 @@ void checkParameters(ksc::BlockAdaptor* S) {
 // The output takes the input's data type.
 void setPortDataTypes(ksc::BlockAdaptor* S) {
   ksc::assignAllOutputPortDataTypes(S, sysobj::ssGetInputPortDataType(S, 0));
+}
+
+// And its complexity, once the input's is decided.
+void setPortComplexity(ksc::BlockAdaptor* S) {
+  const int complexity = sysobj::ssGetInputPortComplexSignal(S, 0);
+  if (complexity != sysobj::SIGNAL_COMPLEXITY_INHERITED)
+    sysobj::ssSetOutputPortComplexSignal(S, 0, complexity);
 }
 
 // The history of a window of `length` samples, in host memory.
@@ -91,6 +99,26 @@ TEST_F(MovingAverageTest, RefusedHistoryMemoryRaisesAndLeaksNothing) {
   EXPECT_GT(kelvo::test::sweepAcquisitionFailures([&] { History history(block, 64); },
                                                   kelvo::test::expectOutOfMemory()),
             0);
+}
+
+// Every configuration a model may give the block keeps the kit's invariants: explored and shrunk
+// where the kit has RapidCheck, the fixed list of corner configurations elsewhere.
+TEST_F(MovingAverageTest, EveryConfigurationKeepsEveryInvariant) {
+  kelvo::host::BlockSpace space;
+  space.className = "MovingAverage";
+  kelvo::host::PortSpace input;
+  input.dataTypes = {BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_DOUBLE};
+  space.inputs = {input};
+  space.outputs = {kelvo::host::PortSpace::open()};
+  space.params = {{{kelvo::host::DialogValue::number(8), kelvo::host::DialogValue::number(64)}}};
+  kelvo::host::ConformanceMethods methods;
+  methods.checkParameters = checkParameters;
+  methods.setup = [](ksc::BlockAdaptor* S) { return ksc::registerSFunctionParams(S, 1) == 1; };
+  methods.setPortDataTypes = setPortDataTypes;
+  methods.setPortComplexity = setPortComplexity;
+  const kelvo::host::ConformanceReport report = kelvo::host::checkConformance(space, methods);
+  EXPECT_TRUE(report.passed()) << report.describe();
+  EXPECT_EQ(report.explored, kelvo::host::conformanceExplores());
 }
 
 }  // namespace

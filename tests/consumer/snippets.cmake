@@ -68,8 +68,10 @@ function(ksc_guide_snippets)
 #include <string>
 #include <vector>
 
+#include "conformance_space.h"
 #include "host_session.h"
 #include "kelvo_host/build_info.h"
+#include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
 #include "scaled_fir.h"

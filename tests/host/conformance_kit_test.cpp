@@ -199,8 +199,9 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
   }
 }
 
-TEST(Conformance, FixedListFindsACornerWithoutExploring) {
-  // The corner configurations hold a NaN dialog value: found before any exploration.
+TEST(Conformance, FixedListFindsACornerAndShrinksIt) {
+  // The corner configurations hold a NaN dialog value: found before any exploration, and shrunk
+  // to the smallest input.
   ConformanceMethods m = toyMethods();
   m.checkParameters = [](S* s) {
     if (std::isnan(dialogNumber(s))) throw std::out_of_range("vector::at");
@@ -208,8 +209,13 @@ TEST(Conformance, FixedListFindsACornerWithoutExploring) {
   const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m);
   ASSERT_TRUE(r.failure) << r.describe();
   EXPECT_EQ(r.failure->origin.rfind("corner configuration ", 0), 0u) << r.failure->origin;
+  EXPECT_EQ(r.failure->invariant, "noOtherException");
   EXPECT_FALSE(r.explored);
-  EXPECT_TRUE(r.failure->seed.empty());
+  EXPECT_TRUE(r.failure->seed.empty());  // the fixed list needs no seed to replay
+  EXPECT_TRUE(std::isnan(r.failure->configuration.params[0].real.at(0)));
+  EXPECT_EQ(r.failure->configuration.inputs[0].width, 1) << r.describe();
+  EXPECT_LT(r.failure->sizeShrunk, r.failure->sizeFound);
+  EXPECT_GT(r.failure->shrinkSteps, 0);
 }
 
 #if KELVO_HOST_CONFORMANCE_EXPLORES

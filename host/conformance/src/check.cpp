@@ -119,6 +119,75 @@ Finding findingOf(const Violation& v, const std::string& className, const Config
   return f;
 }
 
+namespace {
+
+// Smaller neighbours of a configuration: each dimension of each port above 1 brought to 1, each
+// dialog value replaced by its first valid one, the settings by the space's first ones.
+std::vector<Configuration> smallerThan(const BlockSpace& space, const Configuration& c) {
+  std::vector<Configuration> smaller;
+  auto ports = [&](bool inputs) {
+    const std::vector<Port>& list = inputs ? c.inputs : c.outputs;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      for (std::size_t k = 0; k < list[i].dims.size(); ++k)
+        if (list[i].dims[k] > 1) {
+          Configuration d = c;
+          Port& p = inputs ? d.inputs[i] : d.outputs[i];
+          std::vector<int> dims = p.dims;
+          dims[k] = 1;
+          p.shape(dims);
+          smaller.push_back(std::move(d));
+        }
+  };
+  ports(true);
+  ports(false);
+  for (std::size_t i = 0; i < c.params.size() && i < space.params.size(); ++i) {
+    if (space.params[i].valid.empty()) continue;
+    const DialogValue& valid = space.params[i].valid.front();
+    if (c.params[i].code() == valid.code()) continue;
+    Configuration d = c;
+    d.params[i] = valid;
+    smaller.push_back(std::move(d));
+  }
+  Settings first;
+  first.simMode = space.settings.simModes.front();
+  first.dataTypeOverride = space.settings.dataTypeOverrides.front();
+  first.integerSizes = space.settings.integerSizes.front();
+  if (c.settings.simMode != first.simMode ||
+      c.settings.dataTypeOverride != first.dataTypeOverride ||
+      c.settings.integerSizes != first.integerSizes) {
+    Configuration d = c;
+    d.settings = first;
+    smaller.push_back(std::move(d));
+  }
+  return smaller;
+}
+
+}  // namespace
+
+void shrinkFixed(const BlockSpace& space, const CheckFunction& check, int runs, Finding& f) {
+  Configuration current = f.configuration;
+  Violation last{f.invariant, f.detail};
+  for (bool smaller = true; smaller && runs > 0;) {
+    smaller = false;
+    for (const Configuration& candidate : smallerThan(space, current)) {
+      if (candidate.size() > current.size()) continue;  // simpler only where not bigger
+      if (--runs < 0) break;
+      const std::optional<Violation> v = check(candidate, false);
+      if (v && v->invariant == f.invariant) {
+        current = candidate;
+        last = *v;
+        ++f.shrinkSteps;
+        smaller = true;
+        break;
+      }
+    }
+  }
+  f.detail = last.detail;
+  f.configuration = current;
+  f.sizeShrunk = current.size();
+  f.snippet = snippetFor(space.className, current);
+}
+
 std::string snippetFor(const std::string& className, const Configuration& configuration) {
   return "kelvo::host::Configuration configuration;\n" + configuration.code() +
          fmt::format(
@@ -213,6 +282,8 @@ ConformanceReport conformance_detail::runCheck(const BlockSpace& space,
       break;
     }
   }
+  if (report.failure && options.shrink)
+    shrinkFixed(space, check, options.shrinkRuns, *report.failure);
   if (!report.failure && explorer) {
     report.explored = true;
     explorer(seed, check, report, start);

@@ -78,6 +78,10 @@ using Explorer = std::function<void(std::uint64_t seed, const CheckFunction& che
 // The check: the inputs' checks, the fixed list, then `explorer` when it is set.
 ConformanceReport runCheck(const BlockSpace& space, const ConformanceMethods& methods,
                            const ConformanceOptions& options, const Explorer& explorer);
+// Shrinks a failure of the fixed list: ports' dimensions toward 1, dialog values toward their
+// first valid ones, settings toward the first ones, while the same invariant breaks; at most
+// `runs` candidate runs.
+void shrinkFixed(const BlockSpace& space, const CheckFunction& check, int runs, Finding& f);
 // The exploration of the space's own configurations, where RapidCheck is available.
 Explorer spaceExplorer(const BlockSpace& space, const ConformanceOptions& options);
 

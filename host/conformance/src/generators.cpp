@@ -159,8 +159,11 @@ rc::Gen<Configuration> configuration(const BlockSpace& space) {
   conformance_detail::validateSpace(space);
   return rc::gen::mapcat(rc::gen::elementOf(space.rates), [space](double rate) {
     return rc::gen::apply(
-        [](std::vector<Port> inputs, std::vector<Port> outputs, std::vector<DialogValue> params,
-           Settings s) {
+        [](bool sharedRate, std::vector<Port> inputs, std::vector<Port> outputs,
+           std::vector<DialogValue> params, Settings s) {
+          // Half the models drive every input at one rate: input 0's.
+          if (sharedRate)
+            for (Port& p : inputs) p.ts(inputs.front().sampleTime, inputs.front().offsetTime);
           Configuration c;
           c.inputs = std::move(inputs);
           c.outputs = std::move(outputs);
@@ -168,6 +171,7 @@ rc::Gen<Configuration> configuration(const BlockSpace& space) {
           c.settings = std::move(s);
           return c;
         },
+        rc::gen::element(true, false),
         each<Port>(space.inputs.size(), [&](std::size_t i) { return port(space.inputs[i], rate); }),
         each<Port>(space.outputs.size(),
                    [&](std::size_t i) { return port(space.outputs[i], rate); }),
@@ -241,6 +245,8 @@ void exploreWith(const BlockSpace& space, const rc::Gen<Configuration>& generato
     f.configuration = shrunk.configuration;
     f.snippet = shrunk.snippet;
     f.sizeShrunk = shrunk.sizeShrunk;
+    // Then the moves RapidCheck does not make: dialog values to their first valid ones.
+    if (options.shrink) shrinkFixed(space, check, options.shrinkRuns, f);
     report.failure = std::move(f);
     return;
   }

@@ -406,16 +406,14 @@ std::optional<Violation> deterministic(const Run& a, const Run& b, unsigned char
     for (std::size_t e = 0; e * size < a.outputs[o].size(); ++e) {
       const unsigned char* x = a.outputs[o].data() + e * size;
       const unsigned char* y = b.outputs[o].data() + e * size;
-      auto all = [size](const unsigned char* p, unsigned char v) {
-        for (std::size_t k = 0; k < size; ++k)
-          if (p[k] != v) return false;
-        return true;
-      };
-      const std::size_t perStep = b.outputs[o].size() / size;
-      if (all(x, poisonA) && all(y, poisonB))
+      // A byte that holds each run's poison was not written (a part of a complex element, say).
+      bool unwritten = false;
+      for (std::size_t k = 0; k < size; ++k) unwritten |= x[k] == poisonA && y[k] == poisonB;
+      if (unwritten)
         return Violation{"everyOutputElementWritten",
-                         fmt::format("output {} element {} was not written (step data {})", o,
-                                     e % std::max<std::size_t>(perStep, 1), e)};
+                         fmt::format("output {} element {} (counting every step's) was not wholly "
+                                     "written",
+                                     o, e)};
       if (std::memcmp(x, y, size) != 0)
         return Violation{"deterministic",
                          fmt::format("output {} element {} differs between two runs", o, e)};

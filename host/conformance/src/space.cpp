@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "conformance_internal.h"
+#include "sysobj/data_types.h"
 
 namespace kelvo::host {
 
@@ -88,10 +90,33 @@ const char* complexityCode(sysobj::PortComplexity c) {
   }
 }
 
+// A registered type's identifier in code: the variable the snippet registers it into.
+std::string typeCode(int id) {
+  return id > BUILTIN_DTYPE_BOOLEAN ? "type" + std::to_string(id) : std::to_string(id);
+}
+
+// The statement that registers type `id` again, from the host's record of it.
+std::string registrationCode(int id) {
+  const fxpDataTypeProp* p = sysobj::ssGetDataTypeProperties(nullptr, id);
+  if (p == nullptr)
+    return fmt::format(
+        "const int type{} = -1;  // a registered type without a property record: "
+        "register it as the test does\n",
+        id);
+  std::string s = fmt::format(
+      "const int type{} = kelvo::host::registerType(kelvo::host::DataType{{}}"
+      ".mode(static_cast<fxpDataTypeMode>({})).sign({}).word({}).frac({})",
+      id, static_cast<int>(p->dataTypeMode), p->isSigned != 0 ? "true" : "false", p->wordLength,
+      -p->fixedExponent);
+  if (p->fracSlope != 1.0) s += ".slope(" + doubleCode(p->fracSlope) + ")";
+  if (p->bias != 0.0) s += ".bias(" + doubleCode(p->bias) + ")";
+  return s + ");\n";
+}
+
 std::string portCode(const Port& p) {
   std::vector<int> dims = p.dims;
-  std::string s =
-      fmt::format("kelvo::host::Port{{}}.type({}).shape({})", p.dataType, intListCode(dims));
+  std::string s = fmt::format("kelvo::host::Port{{}}.type({}).shape({})", typeCode(p.dataType),
+                              intListCode(dims));
   s += fmt::format(".frames({}).complex({})", frameCode(p.frame), complexityCode(p.complexity));
   s += ".ts(" + doubleCode(p.sampleTime);
   if (p.offsetTime != 0.0) s += ", " + doubleCode(p.offsetTime);
@@ -196,6 +221,13 @@ void Configuration::applyTo(Block& block) const {
 
 std::string Configuration::code(const std::string& name) const {
   std::string s;
+  std::vector<int> registered;
+  for (const auto* ports : {&inputs, &outputs})
+    for (const Port& p : *ports)
+      if (p.dataType > BUILTIN_DTYPE_BOOLEAN &&
+          std::find(registered.begin(), registered.end(), p.dataType) == registered.end())
+        registered.push_back(p.dataType);
+  for (int id : registered) s += registrationCode(id);
   for (const Port& p : inputs) s += name + ".inputs.push_back(" + portCode(p) + ");\n";
   for (const Port& p : outputs) s += name + ".outputs.push_back(" + portCode(p) + ");\n";
   for (const DialogValue& v : params) s += name + ".params.push_back(" + v.code() + ");\n";
@@ -353,6 +385,13 @@ std::vector<Configuration> cornerConfigurations(const BlockSpace& space) {
     vary(true, i, space.inputs[i]);
   for (std::size_t i = 0; i < space.outputs.size() && i < base.outputs.size(); ++i)
     vary(false, i, space.outputs[i]);
+  // Every input at one kind of sample time together, as a model's rate reaches them all.
+  if (!space.inputs.empty() && base.inputs.size() == space.inputs.size())
+    for (Timing t : space.inputs.front().timings) {
+      Configuration c = base;
+      for (Port& p : c.inputs) applyTiming(p, t, rate);
+      corners.push_back(std::move(c));
+    }
   // One dialog value at a time: each valid one, then the corner values.
   for (std::size_t i = 0; i < space.params.size() && i < base.params.size(); ++i) {
     std::vector<DialogValue> values = space.params[i].valid;

@@ -18,7 +18,10 @@
 /// Where RapidCheck is available (kelvo_host/conformance_gen.h; every Linux build; the target then
 /// defines KELVO_HOST_CONFORMANCE_EXPLORES to 1, else to 0) the check first
 /// runs the author's table and the kit's corner configurations, then explores seeded random
-/// configurations and shrinks the first one that breaks an invariant to a minimal one. Without
+/// configurations and shrinks the first one that breaks an invariant to a minimal one. A failure
+/// of the fixed list is shrunk too, on every platform: port dimensions toward 1, dialog values
+/// toward their first valid ones, settings toward the first ones, while the same invariant
+/// breaks. Without
 /// RapidCheck (the Windows build) it runs the table and the corner configurations alone: the same
 /// invariants over a fixed list. A failure reports the invariant, the configuration, the seed that
 /// replays it (ConformanceOptions::seed or the environment variable KELVO_CONFORMANCE_SEED) and a
@@ -56,6 +59,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kelvo_host/host.h"
@@ -151,7 +155,8 @@ struct Configuration {
 
   /// Gives a block these ports, dialog values and settings.
   void applyTo(Block& block) const;
-  /// Statements that fill a Configuration named `name` with this one (for the report's snippet).
+  /// Statements that fill a Configuration named `name` with this one (for the report's snippet),
+  /// after statements that register again each registered type its ports have ("type9").
   std::string code(const std::string& name = "configuration") const;
   /// How big it is: the elements of every port with known dimensions and of every dialog value;
   /// what shrinking makes small.
@@ -183,7 +188,12 @@ struct BlockSpace {
 struct ConformanceMethods : BlockMethods {
   using Step = std::function<void(const std::vector<const void*>& inputs,
                                   const std::vector<void*>& outputs)>;
-  std::function<Step(sysobj::SysObjAdaptorSFun*)> start;
+  using Start = std::function<Step(sysobj::SysObjAdaptorSFun*)>;
+  ConformanceMethods() = default;
+  /// The set-up methods of a table, and a start (or none).
+  explicit ConformanceMethods(BlockMethods setUp, Start begin = {})
+      : BlockMethods(std::move(setUp)), start(std::move(begin)) {}
+  Start start;
 };
 
 // --- options and report --------------------------------------------------------------------------
@@ -257,10 +267,12 @@ ConformanceReport checkConformance(const std::string& className, const Configura
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options = {});
 
-/// The kit's corner configurations of a space: a base configuration (the first candidate of every
-/// list, the first valid value of every parameter), then each candidate of each list in turn with
-/// the rest at the base, and the corner dialog values (empty, NaN, Inf, negative, huge, complex,
-/// non-integer, text, missing) one parameter at a time.
+/// The kit's corner configurations of a space: a base configuration (the author's first table
+/// entry, else the first candidate of every list and the first valid value of every parameter),
+/// then each candidate of each port's lists in turn (each shape at sizes 4, 3, 2 and at size 1)
+/// with the rest at the base, every input at each of input 0's sample times together, the valid
+/// and the corner dialog values (empty, NaN, Inf, negative, huge, non-integer, complex, text,
+/// missing) one parameter at a time, and each block setting.
 std::vector<Configuration> cornerConfigurations(const BlockSpace& space);
 
 /// Whether this build explores with RapidCheck (else the fixed list alone runs).

@@ -30,7 +30,8 @@ rc::Gen<DialogValue> dialogValue(const ParamSpace& space);
 rc::Gen<Port> port(const PortSpace& space, double rate);
 /// Block-level settings from their candidates.
 rc::Gen<Settings> settings(const SettingsSpace& space);
-/// A whole configuration of the space: one rate, every port, every dialog value, the settings.
+/// A whole configuration of the space: one rate, every port (in half of them every input at input
+/// 0's sample time), every dialog value, the settings.
 rc::Gen<Configuration> configuration(const BlockSpace& space);
 
 }  // namespace kelvo::host::gen
