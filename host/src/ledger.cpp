@@ -56,6 +56,7 @@ AfterPlan gAfter;  // guarded by gPlanMutex
 struct Held {
   HeldObject object;
   long numbering = 0;
+  void* pointer = nullptr;  // the object itself, for releaseHeldSince
 };
 std::unordered_map<std::uintptr_t, Held> gHeld;
 long gNumbering = 0;
@@ -194,11 +195,11 @@ std::vector<HeldObject> releaseHeldSince(const LedgerMark& mark) {
   std::vector<std::uintptr_t> inside;
   for (const auto& [address, held] : entries)
     if (held.object.kind == Resource::Array)
-      collectElements(detail::impl(reinterpret_cast<ostArray>(address)), inside);
+      collectElements(detail::impl(static_cast<ostArray>(held.pointer)), inside);
   std::vector<HeldObject> released;
   for (const auto& [address, held] : entries) {
     released.push_back(held.object);
-    void* p = reinterpret_cast<void*>(address);
+    void* p = held.pointer;
     switch (held.object.kind) {
       case Resource::Allocation:
         utFree(p);
@@ -260,7 +261,8 @@ long acquireOrThrow(Resource kind) {
 
 void hold(const void* p, Resource kind, std::size_t size, long acquisition) {
   std::lock_guard lock(gPlanMutex);
-  gHeld[reinterpret_cast<std::uintptr_t>(p)] = Held{{kind, size, acquisition}, gNumbering};
+  gHeld[reinterpret_cast<std::uintptr_t>(p)] =
+      Held{{kind, size, acquisition}, gNumbering, const_cast<void*>(p)};
 }
 
 void release(Resource kind, std::uintptr_t address) {

@@ -250,7 +250,6 @@ ConformanceReport conformance_detail::runCheck(const BlockSpace& space,
   const Subject subject{space.className, space.path, space.ownCatalogs};
   ConformanceReport report;
   report.seed = std::to_string(seed);
-  Counts counts;
   int passedSinceSweep = 0;
   // Checks one configuration; a counted one joins the report's numbers (shrinking's candidates
   // do not), and every sweepEvery-th passing one is swept.

@@ -86,7 +86,7 @@ std::optional<Violation> diagnosticIsWellFormed(const Subject& subject, const Ra
 std::optional<Violation> oneDiagnostic(const Subject& subject, const SetUpResult& r,
                                        long diagnosticsMade, const BlockState& state) {
   if (r.raised) {
-    if (const auto v = diagnosticIsWellFormed(subject, *r.raised, r.phase)) return v;
+    if (auto v = diagnosticIsWellFormed(subject, *r.raised, r.phase)) return v;
     const long expected = r.raised->direct ? 0 : 1;
     if (diagnosticsMade != expected)
       return Violation{"oneDiagnostic",
@@ -489,10 +489,10 @@ std::optional<Violation> checkOne(const Subject& subject, const Configuration& c
   if (a.stepped) ++counts.stepped;
   const Run b = runOnce(subject, configuration, methods, options, kPoisonB);
   if (b.violation) return Violation{b.violation->invariant, "second run: " + b.violation->detail};
-  if (const auto v = deterministic(a, b, kPoisonA, kPoisonB)) return v;
+  if (auto v = deterministic(a, b, kPoisonA, kPoisonB)) return v;
   if (sweep && a.passed) {
     ++counts.swept;
-    if (const auto v = outOfMemoryHandled(subject, configuration, methods)) return v;
+    if (auto v = outOfMemoryHandled(subject, configuration, methods)) return v;
   }
   return std::nullopt;
 }
