@@ -51,6 +51,7 @@ class SysObjAdaptorSFun {
   struct Wiring {
     std::vector<kelvo::host::Port> inputs, outputs;
     std::vector<double> sampleTimes;
+    std::vector<double> offsetTimes;
   };
   struct SetUpMemory {
     Wiring before, after;

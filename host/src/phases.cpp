@@ -36,7 +36,7 @@ namespace {
 using Wiring = sysobj::SysObjAdaptorSFun::Wiring;
 
 Wiring wiringOf(const BlockState& state) {
-  return {state.inputs, state.outputs, state.sampleTimes};
+  return {state.inputs, state.outputs, state.sampleTimes, state.offsetTimes};
 }
 
 // Each port back to how it was before the last run, unless the test changed it since that run
@@ -59,6 +59,8 @@ void startAfresh(sysobj::SysObjAdaptorSFun& adaptor) {
     restorePorts(state.outputs, memory->before.outputs, memory->after.outputs);
     if (state.sampleTimes == memory->after.sampleTimes)
       state.sampleTimes = memory->before.sampleTimes;
+    if (state.offsetTimes == memory->after.offsetTimes)
+      state.offsetTimes = memory->before.offsetTimes;
   } else {
     memory.emplace();
   }
