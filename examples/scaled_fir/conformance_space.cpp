@@ -3,8 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "host_session.h"
-
 namespace scaled_fir::session {
 
 kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
@@ -68,7 +66,8 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
 
 kelvo::host::ConformanceMethods conformanceMethods() {
   return kelvo::host::ConformanceMethods(
-      setUpMethods(/*withRuntimeParameters=*/true),
+      kelvo::host::setUpMethods(checkParameters, setup, setPortDataTypes, setPortDimensions,
+                                setPortComplexity, setPortSampleTimes, createRuntimeParameters),
       [](KelvoSimCommon::BlockAdaptor* S) -> kelvo::host::ConformanceMethods::Step {
         if (!KelvoSimCommon::isInputFloat(S, kSignalInput)) return {};  // the Runner runs floats
         auto runner = std::make_shared<Runner>(S);
