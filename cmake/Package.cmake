@@ -32,10 +32,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # The libraries' own needs from dpkg-shlibdeps; the headers need Boost's, the kit GoogleTest.
+  # The libraries' own needs from dpkg-shlibdeps; the headers need Boost's, the kit GoogleTest and
+  # (its conformance check) RapidCheck.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libboost-dev (>= 1.74), libboost-thread-dev (>= 1.74)")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgtest-dev (>= 1.12), cmake (>= 3.25), pkg-config")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "libgtest-dev (>= 1.12), librapidcheck-dev, cmake (>= 3.25), pkg-config")
   # The dynamic linker's cache is brought up to date by a trigger, as Debian asks, rather than by
   # maintainer scripts; the control file lists the libraries with their SONAMEs.
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
