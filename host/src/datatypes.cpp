@@ -149,6 +149,16 @@ int registerType(const DataType& type) {
   return sysobj::kFirstRegisteredDataType + static_cast<int>(t.entries.size() - 1);
 }
 
+std::vector<RegisteredType> registeredTypes() {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  std::vector<RegisteredType> types;
+  types.reserve(t.entries.size());
+  for (std::size_t i = 0; i < t.entries.size(); ++i)
+    types.push_back({sysobj::kFirstRegisteredDataType + static_cast<int>(i), t.entries[i].type});
+  return types;
+}
+
 void setRegistrationRule(RegistrationRule rule, int k) {
   Table& t = table();
   std::lock_guard lock(t.mutex);

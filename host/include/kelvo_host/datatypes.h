@@ -8,6 +8,8 @@
 ///   int sd = kelvo::host::registerType(kelvo::host::scaledDouble(false, 8, 3));
 ///   int lost = kelvo::host::registerType(kelvo::host::DataType{}.noRecord().managedAsFixpt(true));
 ///   b.input(Port{}.type(sfix16));
+///   for (const kelvo::host::RegisteredType& t : kelvo::host::registeredTypes()) ...  // 9, 10, 11,
+///   12
 /// @endcode
 ///
 /// The model-wide override lives in BlockState (dataTypeOverride, dataTypeOverrideAppliesTo).
@@ -83,6 +85,18 @@ inline DataType scaledDouble(bool isSigned, unsigned int wordLength, int fractio
 /// identifier, so a test can hold two types with equal attributes; the gateway answers an equal
 /// registration with a type added here only when the type has default flags and size.
 KELVO_HOST_API int registerType(const DataType& type);
+
+/// A type in the host's table above the built-in ones: its identifier and what the host holds
+/// for it (attributes, record, manager answer, size). A type the gateway added has default flags
+/// and size.
+struct RegisteredType {
+  int id = 0;
+  DataType type;
+};
+/// Every type registered since the last resetHost (resetHost empties the table), by registerType
+/// or through the fixed-point gateway, in identifier order (9, 10, ...). The built-in types
+/// (0 to 8) are not listed.
+KELVO_HOST_API std::vector<RegisteredType> registeredTypes();
 
 /// Which registrations the fixed-point gateway refuses (answers -10 for). The host's default
 /// refuses an invalid type: a word length outside 1..128, a slope that is not finite and positive,
