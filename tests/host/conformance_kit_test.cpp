@@ -275,6 +275,54 @@ TEST(Conformance, AuthorsComposeTheKitsGenerators) {
 }
 #endif
 
+TEST(Conformance, AnyTypeTheHostHasReachesTheRegisteredOnes) {
+  kelvo::host::resetHost();
+  const int sfix16 = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
+  const int odd = kelvo::host::registerType(kelvo::host::fixpt(false, 8, 3).slope(1.25).bias(0.5));
+  const std::vector<kelvo::host::RegisteredType> listed = kelvo::host::registeredTypes();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].id, sfix16);
+  EXPECT_EQ(listed[0].type.prop.wordLength, 16u);
+  EXPECT_EQ(listed[1].id, odd);
+  EXPECT_EQ(listed[1].type.prop.fracSlope, 1.25);
+  EXPECT_EQ(listed[1].type.prop.bias, 0.5);
+
+  // A block that leaks for an input type with a bias: only the second registered type has one.
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes = {PortSpace::kAnyHostType};
+  ConformanceMethods m = toyMethods();
+  m.setPortDimensions = [](S* s) {
+    const fxpDataTypeProp* p =
+        sysobj::ssGetDataTypeProperties(s, sysobj::ssGetInputPortDataType(s, 0));
+    if (p != nullptr && p->bias != 0.0) ksc::brMalloc(s, 8);
+  };
+  ConformanceOptions options;
+  options.seed = "5";
+  options.corners = !kelvo::host::conformanceExplores();  // where it can, the exploration finds it
+  const ConformanceReport r = kelvo::host::checkConformance(space, m, options);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_EQ(r.failure->invariant, "nothingOutstanding");
+  EXPECT_EQ(r.failure->configuration.inputs[0].dataType, odd);
+  // The snippet registers the type again from the host's record of it.
+  EXPECT_NE(r.failure->snippet.find("const int type" + std::to_string(odd) +
+                                    " = kelvo::host::registerType("),
+            std::string::npos)
+      << r.failure->snippet;
+  EXPECT_NE(r.failure->snippet.find(".word(8).frac(3).slope(1.25).bias(0.5));"), std::string::npos)
+      << r.failure->snippet;
+
+  // After resetHost the host has no registered type, and the types registered again as the
+  // snippet does rebuild the failing configuration.
+  kelvo::host::resetHost();
+  EXPECT_TRUE(kelvo::host::registeredTypes().empty());
+  kelvo::host::registerType(kelvo::host::fixpt(true, 16, 12));
+  kelvo::host::registerType(kelvo::host::fixpt(false, 8, 3).slope(1.25).bias(0.5));
+  const ConformanceReport again =
+      kelvo::host::checkConformance("Toy", r.failure->configuration, m, options);
+  ASSERT_TRUE(again.failure);
+  EXPECT_EQ(again.failure->invariant, "nothingOutstanding");
+}
+
 TEST(Conformance, RefusesWhatItCannotCheckByName) {
   struct BadInput {
     const char* what;

@@ -230,11 +230,12 @@ bool conformanceExplores() {
 
 ConformanceReport checkConformance(const BlockSpace& space, const ConformanceMethods& methods,
                                    const ConformanceOptions& options) {
+  const BlockSpace s = withHostTypes(space);
 #if KELVO_HOST_CONFORMANCE_EXPLORES
-  validateSpace(space);
-  return runCheck(space, methods, options, spaceExplorer(space, options));
+  validateSpace(s);
+  return runCheck(s, methods, options, spaceExplorer(s, options));
 #else
-  return runCheck(space, methods, options, nullptr);
+  return runCheck(s, methods, options, nullptr);
 #endif
 }
 

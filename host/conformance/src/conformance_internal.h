@@ -25,8 +25,12 @@ struct PortChoice {
 std::vector<int> shapeDims(Shape shape, int a, int b, int c);
 void applyTiming(Port& p, Timing timing, double rate);
 Port makePort(const PortChoice& c, double rate);
-// A port space's data types, the nine built-ins for an empty list.
+// A port space's data types, the nine built-ins for an empty list; kAnyHostType becomes the
+// built-ins and every type registered now.
 std::vector<int> typesOf(const PortSpace& s);
+// The space with kAnyHostType replaced in every port by the types the host has now, so that the
+// whole check (fixed list, exploration, shrinking) picks from the same list.
+BlockSpace withHostTypes(const BlockSpace& space);
 // Empty, NaN, Inf, negative, huge, non-integer, complex, text and missing values.
 std::vector<DialogValue> cornerDialogValues();
 

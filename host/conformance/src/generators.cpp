@@ -270,7 +270,8 @@ Explorer spaceExplorer(const BlockSpace& space, const ConformanceOptions& option
 ConformanceReport checkConformance(const BlockSpace& space, const rc::Gen<Configuration>& generator,
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options) {
-  return conformance_detail::runCheck(space, methods, options,
-                                      conformance_detail::explorerOf(space, generator, options));
+  const BlockSpace s = conformance_detail::withHostTypes(space);
+  return conformance_detail::runCheck(s, methods, options,
+                                      conformance_detail::explorerOf(s, generator, options));
 }
 }  // namespace kelvo::host

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conformance_internal.h"
+#include "kelvo_host/datatypes.h"
 #include "sysobj/data_types.h"
 
 namespace kelvo::host {
@@ -304,10 +305,30 @@ Port makePort(const PortChoice& c, double rate) {
 }
 
 std::vector<int> typesOf(const PortSpace& s) {
-  if (!s.dataTypes.empty()) return s.dataTypes;
-  return {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
-          BUILTIN_DTYPE_UINT8,  BUILTIN_DTYPE_INT16,  BUILTIN_DTYPE_UINT16,
-          BUILTIN_DTYPE_INT32,  BUILTIN_DTYPE_UINT32, BUILTIN_DTYPE_BOOLEAN};
+  const std::vector<int> builtIn{BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
+                                 BUILTIN_DTYPE_UINT8,  BUILTIN_DTYPE_INT16,  BUILTIN_DTYPE_UINT16,
+                                 BUILTIN_DTYPE_INT32,  BUILTIN_DTYPE_UINT32, BUILTIN_DTYPE_BOOLEAN};
+  if (s.dataTypes.empty()) return builtIn;
+  std::vector<int> types;
+  for (int t : s.dataTypes) {
+    if (t != PortSpace::kAnyHostType) {
+      types.push_back(t);
+      continue;
+    }
+    types.insert(types.end(), builtIn.begin(), builtIn.end());
+    for (const RegisteredType& r : registeredTypes()) types.push_back(r.id);
+  }
+  return types;
+}
+
+BlockSpace withHostTypes(const BlockSpace& space) {
+  BlockSpace s = space;
+  for (std::vector<PortSpace>* ports : {&s.inputs, &s.outputs})
+    for (PortSpace& p : *ports)
+      if (std::find(p.dataTypes.begin(), p.dataTypes.end(), PortSpace::kAnyHostType) !=
+          p.dataTypes.end())
+        p.dataTypes = typesOf(p);
+  return s;
 }
 
 std::vector<DialogValue> cornerDialogValues() {

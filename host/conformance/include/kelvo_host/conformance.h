@@ -79,8 +79,14 @@ enum class Timing { Discrete, DiscreteOffset, OtherRate, Inherited, Continuous, 
 /// to make it more likely); shrinking moves toward the first entries.
 struct PortSpace {
   /// BUILTIN_DTYPE_DOUBLE ... BUILTIN_DTYPE_BOOLEAN, registered identifiers (fixed point), -1
-  /// (still open); empty for the nine built-in types.
+  /// (still open), kAnyHostType; empty for the nine built-in types.
   std::vector<int> dataTypes;
+  /// An entry of `dataTypes` that stands for every type the host has when the check starts: the
+  /// nine built-in types, then each type registered by then (registeredTypes(), by the test or
+  /// through the gateway), in identifier order, in place of the entry. Types registered later,
+  /// while the check runs, are not candidates. {BUILTIN_DTYPE_DOUBLE, kAnyHostType} makes double
+  /// the first candidate (what shrinking moves toward) and twice as likely.
+  static constexpr int kAnyHostType = -100;
   std::vector<Shape> shapes{Shape::Column, Shape::Scalar, Shape::Row,    Shape::Matrix,
                             Shape::ThreeD, Shape::OneD,   Shape::Dynamic};
   std::vector<sysobj::PortFrameData> frames{sysobj::SIGNAL_SAMPLE_BASED, sysobj::SIGNAL_FRAME_BASED,
