@@ -305,9 +305,10 @@ Port makePort(const PortChoice& c, double rate) {
 }
 
 std::vector<int> typesOf(const PortSpace& s) {
-  const std::vector<int> builtIn{BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
-                                 BUILTIN_DTYPE_UINT8,  BUILTIN_DTYPE_INT16,  BUILTIN_DTYPE_UINT16,
-                                 BUILTIN_DTYPE_INT32,  BUILTIN_DTYPE_UINT32, BUILTIN_DTYPE_BOOLEAN};
+  static const std::vector<int> builtIn{
+      BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
+      BUILTIN_DTYPE_UINT8,  BUILTIN_DTYPE_INT16,  BUILTIN_DTYPE_UINT16,
+      BUILTIN_DTYPE_INT32,  BUILTIN_DTYPE_UINT32, BUILTIN_DTYPE_BOOLEAN};
   if (s.dataTypes.empty()) return builtIn;
   std::vector<int> types;
   for (int t : s.dataTypes) {
