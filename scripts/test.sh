@@ -73,7 +73,13 @@ if [ -n "$(ls -A "${other_tmp}")" ]; then
   exit 1
 fi
 rm -rf "${other_tmp}"
-ctest --preset windows
+# A wine process now and then dies as it starts, before the test prints anything (a test failing
+# in 0.02 s with no output, seen in one of several whole runs, passing when run again). The failed tests run once
+# more, by themselves, and must pass then; a test that fails in its own right fails twice.
+if ! ctest --preset windows; then
+  echo "--- the failed Windows tests, run once more"
+  ctest --preset windows --rerun-failed
+fi
 # The example as the README's command runs it, with its plot data; text mode on Windows ends the
 # lines with CR LF, otherwise output and data must be the Linux run's to the byte.
 "${wine_run}" build/windows/bin/scaled_fir.exe --plot-data build/windows/example-simulation.dat |
