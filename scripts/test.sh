@@ -74,8 +74,9 @@ if [ -n "$(ls -A "${other_tmp}")" ]; then
 fi
 rm -rf "${other_tmp}"
 # A wine process now and then dies as it starts, before the test prints anything (a test failing
-# in 0.02 s with no output, seen in one of several whole runs, passing when run again). The failed tests run once
-# more, by themselves, and must pass then; a test that fails in its own right fails twice.
+# in 0.02 s with no output, seen in one of several whole runs, passing when run again). The failed
+# tests run once more, by themselves, and must pass then; a test that fails in its own right fails
+# twice.
 if ! ctest --preset windows; then
   echo "--- the failed Windows tests, run once more"
   ctest --preset windows --rerun-failed
