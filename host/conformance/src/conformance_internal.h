@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kelvo_host/conformance.h"
+#include "outcome.h"
 
 namespace kelvo::host::conformance_detail {
 
@@ -40,12 +41,6 @@ void validateMethods(const ConformanceMethods& methods);
 void validateOptions(const ConformanceOptions& options);
 // The seed of the options, else of KELVO_CONFORMANCE_SEED, else from the clock.
 std::uint64_t seedOf(const ConformanceOptions& options);
-
-// An invariant a configuration broke, and what was seen.
-struct Violation {
-  std::string invariant;
-  std::string detail;
-};
 
 // Who is checked: the block's class and path, and its own catalogs.
 struct Subject {
