@@ -106,11 +106,15 @@ Reading read(const std::string& bytes) {
   }
   std::set<std::string> seen;
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    std::string line = lines[n];
+    // The line's own bytes: without a leading byte-order mark on the first line and without the
+    // CR of a CR LF end (or of a last line ending in CR). The cap counts these; any other CR is a
+    // CR-only line end.
+    const std::size_t from = n == 0 && lines[n].compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    const std::size_t to =
+        lines[n].size() > from && lines[n].back() == '\r' ? lines[n].size() - 1 : lines[n].size();
+    std::string line = lines[n].substr(from, to - from);
     if (line.size() > kelvo::host::kMaxCatalogLineBytes) return {false, r.texts};
-    if (n == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    const std::size_t cr = line.find('\r');
-    if (cr != std::string::npos && cr + 1 != line.size()) return {false, r.texts};
+    if (line.find('\r') != std::string::npos) return {false, r.texts};
     line = trim(line);
     if (line.empty() || line[0] == '#') continue;
     const std::size_t eq = line.find('=');

@@ -231,16 +231,16 @@ namespace {
 
 enum class LineRead { Line, End, TooLong };
 
-// Reads the next line, without its '\n', into `line`; TooLong once it passes kMaxCatalogLineBytes
-// (so a file with no line ends is not read into memory whole).
-LineRead readLine(std::streambuf& in, std::string& line) {
+// Reads the next line, without its '\n', into `line`; TooLong once it passes `cap` bytes (so a
+// file with no line ends is not read into memory whole).
+LineRead readLine(std::streambuf& in, std::size_t cap, std::string& line) {
   using Traits = std::char_traits<char>;
   line.clear();
   for (bool any = false;; any = true) {
     const Traits::int_type c = in.sbumpc();
     if (Traits::eq_int_type(c, Traits::eof())) return any ? LineRead::Line : LineRead::End;
     if (Traits::to_char_type(c) == '\n') return LineRead::Line;
-    if (line.size() == kMaxCatalogLineBytes) return LineRead::TooLong;
+    if (line.size() == cap) return LineRead::TooLong;
     line += Traits::to_char_type(c);
   }
 }
@@ -252,18 +252,26 @@ std::vector<Entry> readCatalogFile(const std::string& path) {
   if (!in) throw CatalogError(path, 0, "", "cannot be read");
   std::vector<Entry> entries;
   std::string raw;
+  const auto tooLong = [&path](long long line) {
+    return CatalogError(
+        path, line, "",
+        "the line is longer than " + std::to_string(kMaxCatalogLineBytes) + " bytes");
+  };
   for (long long line = 1;; ++line) {
-    const LineRead read = readLine(*in.rdbuf(), raw);
+    // The cap counts the line without its end and, on the first line, without a byte-order mark:
+    // room for a CR and the mark is read besides.
+    const std::size_t markRoom = line == 1 ? kUtf8ByteOrderMark.size() : 0;
+    const LineRead read = readLine(*in.rdbuf(), kMaxCatalogLineBytes + markRoom + 1, raw);
     if (read == LineRead::End) break;
-    if (read == LineRead::TooLong)
-      throw CatalogError(
-          path, line, "",
-          "the line is longer than " + std::to_string(kMaxCatalogLineBytes) + " bytes");
+    if (read == LineRead::TooLong) throw tooLong(line);
     // Editors on Windows start a UTF-8 file with a byte-order mark; it is no part of the text.
     if (line == 1 && raw.rfind(kUtf8ByteOrderMark, 0) == 0) raw.erase(0, kUtf8ByteOrderMark.size());
+    // The CR of a CR LF line end (or of a last line that ends in CR).
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (raw.size() > kMaxCatalogLineBytes) throw tooLong(line);
     // A CR is a line end only before the LF (or at the end of the file); inside a line it means
     // CR-only line ends, which would merge lines into one.
-    if (const std::size_t cr = raw.find('\r'); cr != std::string::npos && cr + 1 < raw.size())
+    if (raw.find('\r') != std::string::npos)
       throw CatalogError(path, line, "",
                          "a carriage return inside the line: the file has CR-only line ends "
                          "(save it with LF or CR LF line ends)");

@@ -215,12 +215,27 @@ TEST_F(CatalogKitTest, FileLineEndsByteOrderMarkAndLineLength) {
     }
     EXPECT_FALSE(kelvo::host::catalogText("my:file", "a")) << "half loaded";
   }
-  // A line of exactly the cap is read.
+  // The cap counts a line's bytes without its line end and without the byte-order mark: a line of
+  // exactly the cap is read whatever its end, and one byte more is refused.
   const std::string fits =
       "my:file:long = " + std::string(kelvo::host::kMaxCatalogLineBytes - 15, 'x');
-  kelvo::host::loadCatalogFile(file(fits + "\n"));
-  EXPECT_EQ(kelvo::host::catalogText("my:file", "long")->size(),
-            kelvo::host::kMaxCatalogLineBytes - 15);
+  const struct {
+    const char* label;
+    std::string before, after;
+  } ends[] = {{"LF", "", "\n"},
+              {"CR LF", "", "\r\n"},
+              {"a mark and CR LF", bom, "\r\n"},
+              {"a mark and no line end", bom, ""},
+              {"CR at the end of the file", "# texts\n", "\r"}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.label);
+    kelvo::host::loadCatalogFile(file(e.before + fits + e.after));
+    EXPECT_EQ(kelvo::host::catalogText("my:file", "long")->size(),
+              kelvo::host::kMaxCatalogLineBytes - 15);
+    kelvo::host::removeAddedCatalogTexts();
+    EXPECT_THROW(kelvo::host::loadCatalogFile(file(e.before + fits + "x" + e.after)), CatalogError);
+    EXPECT_FALSE(kelvo::host::catalogText("my:file", "long"));
+  }
 }
 
 TEST_F(CatalogKitTest, CheckNamesMissingTextsAndWrongPlaceholderCounts) {
