@@ -494,8 +494,16 @@ TEST_F(CheckerTest, BuiltInTypeRequirementIsTestedOnTheHostArrayFirst) {
   EXPECT_FALSE(checker.check(b, 0, prompt(), PARAM_ERROR_SILENT, PARAM_CONDITION_ALWAYS));
   EXPECT_EQ(checker.fields(), expected);  // no other verdict was touched
 
+  // In report mode the refusal is the check's last act: the value was read once and the prompt
+  // rendered once, and no parameter object was built over the value after it.
+  b.state().journal.clear();
+  const std::size_t rendersBefore =
+      kelvo::host::hostJournal().count("brsvGetMessageFromMessageIDAsStdString");
   EXPECT_RAISES(checker.check(b, 0, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS),
                 "settingNotBuiltIn", "Gain");
+  EXPECT_EQ(b.state().journal.count("ssGetSFcnParam"), 1U);
+  EXPECT_EQ(kelvo::host::hostJournal().count("brsvGetMessageFromMessageIDAsStdString"),
+            rendersBefore + 1);
   EXPECT_RAISES(
       checker.check(b, 0, prompt(), static_cast<paramErrorMode>(0), PARAM_CONDITION_SKIP_EMPTY),
       "settingNotBuiltIn", "Gain");
