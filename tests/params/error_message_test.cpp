@@ -67,6 +67,29 @@ TEST_F(ErrorMessageTest, OneMessageNamesEveryFailedRequirementInCheckOrder) {
   }
 }
 
+// More fragments than a message holds is a failure all the same: the run answers false, raises
+// nothing and empties the list. Only a checker that ran checkParam in report mode itself (it is
+// open to subclasses) can leave fragments for the next run to find, which then holds seven.
+TEST_F(ErrorMessageTest, MoreFragmentsThanAMessageHoldsIsAQuietFailure) {
+  Block b;
+  b.param(failingValue());
+  b.param(kelvo::host::makeNumeric(ostSINGLE_CLASS, {4}));
+  CheckerProbe checker;
+  for (const auto& r : sixRequirements()) r.set(checker);
+  dspParam value(b, 0, prompt());
+  EXPECT_FALSE(checker.checkParam(value, true));
+  ASSERT_EQ(checker.fragments.size(), 6U);
+
+  bool verdict = true;
+  const auto raised = kelvo::host::captureRaised(
+      [&] { verdict = checker.check(b, 1, prompt(), PARAM_ERROR_REPORT, PARAM_CONDITION_ALWAYS); });
+  EXPECT_FALSE(raised) << kelvo::test::describe(*raised);
+  EXPECT_FALSE(verdict);
+  EXPECT_TRUE(checker.fragments.empty());
+  EXPECT_FALSE(checker.getTypeCheckResult());  // the run's verdicts stay readable
+  EXPECT_EQ(b.state().errorStatus, nullptr);
+}
+
 TEST_F(ErrorMessageTest, RenderedMessagesReadAsOneSentence) {
   Block b("Filter", "model/FIR");
   b.param(failingValue());
