@@ -297,6 +297,11 @@ TEST_F(SumRulesTest, SumOfInputsGivesTheFullPrecisionAccumulator) {
       {"three inputs", {record(kit::fixpt(true, 16, 15)), record(kit::fixpt(true, 16, 15)),
                         record(kit::fixpt(true, 16, 15))},
        {FXP_SIGN_PLUS, FXP_SIGN_PLUS, FXP_SIGN_PLUS}, 4, {FXP_DT_FIXPT, 1, 18, 15}},
+      // Unsigned inputs added: the intermediate type is unsigned, and so is the registered one.
+      {"two unsigned", {record(kit::fixpt(false, 8, 0)), record(kit::fixpt(false, 12, 4))},
+       {FXP_SIGN_PLUS, FXP_SIGN_PLUS}, 4, {FXP_DT_FIXPT, 0, 13, 4}},
+      {"two unsigned, scaled-double input port 0", {record(kit::fixpt(false, 8, 0)), record(kit::fixpt(false, 12, 4))},
+       {FXP_SIGN_PLUS, FXP_SIGN_PLUS}, sd, {FXP_DT_SCALED_DOUBLE, 0, 13, 4}},
       {"signs reach the host", {record(kit::fixpt(false, 8, 0)), record(kit::fixpt(false, 8, 0))},
        {FXP_SIGN_PLUS, FXP_SIGN_MINUS}, 4, {FXP_DT_FIXPT, 1, 10, 0}},
       {"capped at 128 bits", {record(kit::fixpt(true, 128, 10)), record(kit::fixpt(true, 128, 10))},
