@@ -143,6 +143,10 @@ KSC_API void getNDInputSampsChans(BlockAdaptor* S, int port, int* samples, int* 
 // --- sample times and rates ---------------------------------------------------------------------
 // Sample time -1.0 is inherited (exact equality), 0.0 or less continuous, above 0.0 discrete; the
 // tests are plain IEEE comparisons, so a NaN equals nothing and is neither above nor at or below 0.
+// A constant sample time (infinity) is above 0.0, so every predicate here counts it as discrete:
+// isBlockDiscrete and areAllInputPortsDiscreteSampleTime accept it, isBlockContinuous and
+// areAllInputPortsContOrConstSampleTime do not. The "constant" of the latter's name is not that
+// sample time; callers rely on this rule.
 
 /// True when one of ports 1 to numPorts-1 has a sample time other than port 0's (a NaN differs from
 /// everything). The count comes from the caller; below 1 no port is read and the result is false.
