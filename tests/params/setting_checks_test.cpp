@@ -119,7 +119,10 @@ TEST_F(SettingChecksTest, NullBlockIsThrownDirectlyWithTheSameMessage) {
   EXPECT_EQ(popup.key(), "settingNotInRange");
   EXPECT_EQ(popup.msg.arguments(), kelvo::test::Args(0, 1, 2));
   EXPECT_TRUE(popup.direct);
-  EXPECT_NE(popup.text.find("from 1 to 2"), std::string::npos) << popup.text;
+  // The index is the zero-based one the block passed, and the text says so.
+  EXPECT_EQ(popup.text,
+            "The pop-up menu setting (dialog parameter 0, counting from 0) must be a real double "
+            "scalar holding a whole number from 1 to 2.");
 }
 
 }  // namespace
