@@ -10,11 +10,12 @@ set(KSC_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/kelvo_sim_common)
 set_target_properties(kelvo_sim_common PROPERTIES EXPORT_NAME sim_common)
 set_target_properties(kelvo_host PROPERTIES EXPORT_NAME host)
 
+# Each target names its installed include directory itself ($<INSTALL_INTERFACE:...>), so the
+# export adds none (an INCLUDES DESTINATION would list include/ a second time).
 install(TARGETS kelvo_sim_common kelvo_host EXPORT kelvo_sim_common_targets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The code-generation module goes beside the host library, where the host's loader looks for it, so
 # that an installed block can add its build information. On Windows the DLLs are in bin/, and with
@@ -43,6 +44,16 @@ install(EXPORT kelvo_sim_common_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAK
 if(TARGET kelvo_host_gtest)
   # The conformance check (kelvo::host_conformance) is part of the kit; where it explores with
   # RapidCheck, the package finds RapidCheck for it.
+  # A static library's private dependencies reach its link interface as $<LINK_ONLY:...>; for the
+  # build-only ones (the project's warning flags, the header-only fmt), $<BUILD_INTERFACE:...>
+  # inside it leaves an empty $<LINK_ONLY:> in the export. With the two swapped, the build tree
+  # links the same and the export carries nothing of them.
+  foreach(kit_target kelvo_host_gtest kelvo_host_gtest_main kelvo_host_conformance)
+    get_target_property(kit_links ${kit_target} INTERFACE_LINK_LIBRARIES)
+    list(TRANSFORM kit_links REPLACE "^\\$<LINK_ONLY:\\$<BUILD_INTERFACE:(.*)>>$"
+                                     "$<BUILD_INTERFACE:$<LINK_ONLY:\\1>>")
+    set_property(TARGET ${kit_target} PROPERTY INTERFACE_LINK_LIBRARIES "${kit_links}")
+  endforeach()
   install(TARGETS kelvo_host_gtest kelvo_host_gtest_main kelvo_host_conformance
     EXPORT kelvo_sim_common_gtest_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
