@@ -24,3 +24,17 @@ if(DOXYGEN_FOUND)
     add_custom_target(ksc_docs DEPENDS ${KSC_DOCS_DIR}/html/index.html)
   endif()
 endif()
+
+# The table of the library's messages (messages.md, installed beside the guide as
+# docs/messages.md): written from the message lists and the host's English texts with every build
+# in which one of them changed, so it never disagrees with them. Nothing of it is kept in the tree.
+set(KSC_MESSAGE_TABLE ${PROJECT_BINARY_DIR}/messages.md)
+file(GLOB _ksc_message_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/messages/*.def
+     ${PROJECT_SOURCE_DIR}/host/catalog/*.inc)
+add_custom_command(OUTPUT ${KSC_MESSAGE_TABLE}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DOUTPUT=${KSC_MESSAGE_TABLE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/MessageTable.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/cmake/MessageTable.cmake ${_ksc_message_sources}
+  COMMENT "Table of the library's messages into ${KSC_MESSAGE_TABLE}"
+  VERBATIM)
+add_custom_target(ksc_message_table ALL DEPENDS ${KSC_MESSAGE_TABLE})

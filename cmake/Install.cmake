@@ -103,7 +103,8 @@ install(FILES ${PROJECT_BINARY_DIR}/kelvo_sim_common.pc DESTINATION ${CMAKE_INST
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/CHANGELOG.md
               ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/testing-blocks.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/testing-blocks.md ${KSC_MESSAGE_TABLE}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/images/example-simulation.svg
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/images)
 # The worked example the guide follows: the example block, its driver and its tests.

@@ -26,7 +26,7 @@ trap 'rm -rf "$scratch"' EXIT
 check_prefix() {
   local prefix=$1 kit=$2
   local doc
-  for doc in README.md CHANGELOG.md LICENSE docs/testing-blocks.md html/index.html \
+  for doc in README.md CHANGELOG.md LICENSE docs/testing-blocks.md docs/messages.md html/index.html \
     examples/scaled_fir/scaled_fir.cpp tests/examples/scaled_fir_test.cpp; do
     [ -e "$prefix/share/doc/kelvo_sim_common/$doc" ] ||
       { echo "the installation in ${prefix} has no share/doc/kelvo_sim_common/${doc}" >&2; return 1; }

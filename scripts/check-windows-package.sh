@@ -20,6 +20,7 @@ for file in bin/kelvo_sim_common.dll bin/kelvo_host.dll bin/systemobject_codegen
   include/kelvo_sim_common/kelvo_sim_common.h include/kelvo_host_api/kelvo_host/gtest.h \
   share/kelvo_sim_common/mingw-w64-x86_64.cmake share/kelvo_sim_common/wine-run.sh \
   share/doc/kelvo_sim_common/README.md share/doc/kelvo_sim_common/docs/testing-blocks.md \
+  share/doc/kelvo_sim_common/docs/messages.md \
   share/doc/kelvo_sim_common/html/index.html; do
   [ -e "$installed/$file" ] || { echo "the Windows installation has no ${file}" >&2; exit 1; }
 done
