@@ -20,6 +20,7 @@ namespace sysobj {
 
 namespace {
 
+using kelvo::host::CallKind;
 using kelvo::host::Port;
 
 Port& inPort(SysObjAdaptorSFun* S, int port) {
@@ -32,8 +33,8 @@ Port& outPort(SysObjAdaptorSFun* S, int port) {
 // Records a query in the block's journal before it reads anything (so a read out of range is in
 // the journal too), then the answer.
 template <class F>
-auto answer(SysObjAdaptorSFun* S, std::string_view function, int index, F read) {
-  S->state.journal.record(function, index);
+auto answer(SysObjAdaptorSFun* S, std::string_view function, CallKind kind, int index, F read) {
+  S->state.journal.record(function, kind, index);
   const auto value = read();
   if constexpr (std::is_pointer_v<decltype(value)>)
     S->state.journal.answerLast(value != nullptr ? 1 : 0);
@@ -42,8 +43,8 @@ auto answer(SysObjAdaptorSFun* S, std::string_view function, int index, F read) 
   return value;
 }
 // Records a setter with the value it sets.
-void note(SysObjAdaptorSFun* S, std::string_view function, int index, double value) {
-  S->state.journal.record(function, index, value);
+void note(SysObjAdaptorSFun* S, std::string_view function, CallKind kind, int index, double value) {
+  S->state.journal.record(function, kind, index, value);
 }
 
 int numDims(const Port& p) {
@@ -126,85 +127,96 @@ void setDimensionInfo(SysObjAdaptorSFun* S, std::string_view call, int port, Por
 }  // namespace
 
 int ssGetNumInputPorts(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetNumInputPorts", -1,
+  return answer(S, "ssGetNumInputPorts", CallKind::None, -1,
                 [&] { return static_cast<int>(S->state.inputs.size()); });
 }
 int ssGetNumOutputPorts(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetNumOutputPorts", -1,
+  return answer(S, "ssGetNumOutputPorts", CallKind::None, -1,
                 [&] { return static_cast<int>(S->state.outputs.size()); });
 }
 
 int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortDataType", port, [&] { return inPort(S, port).dataType; });
+  return answer(S, "ssGetInputPortDataType", CallKind::InputPort, port,
+                [&] { return inPort(S, port).dataType; });
 }
 int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortDataType", port, [&] { return outPort(S, port).dataType; });
+  return answer(S, "ssGetOutputPortDataType", CallKind::OutputPort, port,
+                [&] { return outPort(S, port).dataType; });
 }
 int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
-  note(S, "ssSetInputPortDataType", port, id);
+  note(S, "ssSetInputPortDataType", CallKind::InputPort, port, id);
   inPort(S, port).dataType = id;
   return 1;
 }
 int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
-  note(S, "ssSetOutputPortDataType", port, id);
+  note(S, "ssSetOutputPortDataType", CallKind::OutputPort, port, id);
   outPort(S, port).dataType = id;
   return 1;
 }
 
 int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortComplexSignal", port, [&] { return inPort(S, port).complexity; });
+  return answer(S, "ssGetInputPortComplexSignal", CallKind::InputPort, port,
+                [&] { return inPort(S, port).complexity; });
 }
 int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortComplexSignal", port,
+  return answer(S, "ssGetOutputPortComplexSignal", CallKind::OutputPort, port,
                 [&] { return outPort(S, port).complexity; });
 }
 int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
-  note(S, "ssSetInputPortComplexSignal", port, c);
+  note(S, "ssSetInputPortComplexSignal", CallKind::InputPort, port, c);
   inPort(S, port).complexity = static_cast<PortComplexity>(c);
   return 1;
 }
 int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
-  note(S, "ssSetOutputPortComplexSignal", port, c);
+  note(S, "ssSetOutputPortComplexSignal", CallKind::OutputPort, port, c);
   outPort(S, port).complexity = static_cast<PortComplexity>(c);
   return 1;
 }
 
 int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortWidth", port, [&] { return inPort(S, port).width; });
+  return answer(S, "ssGetInputPortWidth", CallKind::InputPort, port,
+                [&] { return inPort(S, port).width; });
 }
 int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortWidth", port, [&] { return outPort(S, port).width; });
+  return answer(S, "ssGetOutputPortWidth", CallKind::OutputPort, port,
+                [&] { return outPort(S, port).width; });
 }
 int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortNumDimensions", port, [&] { return numDims(inPort(S, port)); });
+  return answer(S, "ssGetInputPortNumDimensions", CallKind::InputPort, port,
+                [&] { return numDims(inPort(S, port)); });
 }
 int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortNumDimensions", port, [&] { return numDims(outPort(S, port)); });
+  return answer(S, "ssGetOutputPortNumDimensions", CallKind::OutputPort, port,
+                [&] { return numDims(outPort(S, port)); });
 }
 int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortDimensions", port,
+  return answer(S, "ssGetInputPortDimensions", CallKind::InputPort, port,
                 [&] { return dimsOf(S->inputDims, port, inPort(S, port)); });
 }
 int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortDimensions", port,
+  return answer(S, "ssGetOutputPortDimensions", CallKind::OutputPort, port,
                 [&] { return dimsOf(S->outputDims, port, outPort(S, port)); });
 }
 int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortFrameData", port, [&] { return inPort(S, port).frame; });
+  return answer(S, "ssGetInputPortFrameData", CallKind::InputPort, port,
+                [&] { return inPort(S, port).frame; });
 }
 int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortFrameData", port, [&] { return outPort(S, port).frame; });
+  return answer(S, "ssGetOutputPortFrameData", CallKind::OutputPort, port,
+                [&] { return outPort(S, port).frame; });
 }
 
 // Journaled with the width they set (0 for a null record).
 int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
-  note(S, "ssSetInputPortDimensionInfo", port, info != nullptr ? info->width : 0);
+  note(S, "ssSetInputPortDimensionInfo", CallKind::InputPort, port,
+       info != nullptr ? info->width : 0);
   setDimensionInfo(S, "ssSetInputPortDimensionInfo", port, inPort(S, port), info);
   ++S->state.dimensionInfoSets;
   return 1;
 }
 int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
-  note(S, "ssSetOutputPortDimensionInfo", port, info != nullptr ? info->width : 0);
+  note(S, "ssSetOutputPortDimensionInfo", CallKind::OutputPort, port,
+       info != nullptr ? info->width : 0);
   setDimensionInfo(S, "ssSetOutputPortDimensionInfo", port, outPort(S, port), info);
   return 1;
 }
@@ -223,28 +235,28 @@ int setFrameData(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p,
 }  // namespace
 
 int ssSetInputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
-  note(S, "ssSetInputPortWidth", port, width);
+  note(S, "ssSetInputPortWidth", CallKind::InputPort, port, width);
   return setWidth(S, "ssSetInputPortWidth", port, inPort(S, port), width);
 }
 int ssSetOutputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
-  note(S, "ssSetOutputPortWidth", port, width);
+  note(S, "ssSetOutputPortWidth", CallKind::OutputPort, port, width);
   return setWidth(S, "ssSetOutputPortWidth", port, outPort(S, port), width);
 }
 int ssSetInputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
-  note(S, "ssSetInputPortFrameData", port, frameData);
+  note(S, "ssSetInputPortFrameData", CallKind::InputPort, port, frameData);
   return setFrameData(S, "ssSetInputPortFrameData", port, inPort(S, port), frameData);
 }
 int ssSetOutputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
-  note(S, "ssSetOutputPortFrameData", port, frameData);
+  note(S, "ssSetOutputPortFrameData", CallKind::OutputPort, port, frameData);
   return setFrameData(S, "ssSetOutputPortFrameData", port, outPort(S, port), frameData);
 }
 namespace {
 // Journals a time setter, finds the time it sets (an IndexError for an index the block does not
 // have), checks the value and sets it.
 template <class Find, class Check>
-void setTime(SysObjAdaptorSFun* S, std::string_view call, int index, double value, Find find,
-             Check check) {
-  note(S, call, index, value);
+void setTime(SysObjAdaptorSFun* S, std::string_view call, CallKind kind, int index, double value,
+             Find find, Check check) {
+  note(S, call, kind, index, value);
   double& slot = find();
   check(S, call, index, value);
   slot = value;
@@ -253,26 +265,26 @@ void setTime(SysObjAdaptorSFun* S, std::string_view call, int index, double valu
 
 void ssSetInputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
   setTime(
-      S, "ssSetInputPortSampleTime", port, period,
+      S, "ssSetInputPortSampleTime", CallKind::InputPort, port, period,
       [&]() -> double& { return inPort(S, port).sampleTime; }, checkPeriod);
 }
 void ssSetOutputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
   setTime(
-      S, "ssSetOutputPortSampleTime", port, period,
+      S, "ssSetOutputPortSampleTime", CallKind::OutputPort, port, period,
       [&]() -> double& { return outPort(S, port).sampleTime; }, checkPeriod);
 }
 void ssSetInputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
   setTime(
-      S, "ssSetInputPortOffsetTime", port, offset,
+      S, "ssSetInputPortOffsetTime", CallKind::InputPort, port, offset,
       [&]() -> double& { return inPort(S, port).offsetTime; }, checkOffset);
 }
 void ssSetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
   setTime(
-      S, "ssSetOutputPortOffsetTime", port, offset,
+      S, "ssSetOutputPortOffsetTime", CallKind::OutputPort, port, offset,
       [&]() -> double& { return outPort(S, port).offsetTime; }, checkOffset);
 }
 void ssSetNumSampleTimes(SysObjAdaptorSFun* S, int count) {
-  note(S, "ssSetNumSampleTimes", -1, count);
+  note(S, "ssSetNumSampleTimes", CallKind::None, -1, count);
   if (count < 1)
     refuse(S, "ssSetNumSampleTimes", -1,
            "a block has at least 1 sample time, not " + std::to_string(count));
@@ -281,7 +293,7 @@ void ssSetNumSampleTimes(SysObjAdaptorSFun* S, int count) {
 }
 void ssSetSampleTime(SysObjAdaptorSFun* S, int index, double period) {
   setTime(
-      S, "ssSetSampleTime", index, period,
+      S, "ssSetSampleTime", CallKind::SampleTime, index, period,
       [&]() -> double& {
         return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
       },
@@ -289,7 +301,7 @@ void ssSetSampleTime(SysObjAdaptorSFun* S, int index, double period) {
 }
 void ssSetOffsetTime(SysObjAdaptorSFun* S, int index, double offset) {
   setTime(
-      S, "ssSetOffsetTime", index, offset,
+      S, "ssSetOffsetTime", CallKind::SampleTime, index, offset,
       [&]() -> double& {
         S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
         return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
@@ -298,45 +310,47 @@ void ssSetOffsetTime(SysObjAdaptorSFun* S, int index, double offset) {
 }
 
 double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortSampleTime", port, [&] {
+  return answer(S, "ssGetInputPortSampleTime", CallKind::InputPort, port, [&] {
     S->state.inputSampleTimeReads.push_back(port);
     return inPort(S, port).sampleTime;
   });
 }
 double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortSampleTime", port, [&] {
+  return answer(S, "ssGetOutputPortSampleTime", CallKind::OutputPort, port, [&] {
     S->state.outputSampleTimeReads.push_back(port);
     return outPort(S, port).sampleTime;
   });
 }
 double ssGetInputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortOffsetTime", port, [&] { return inPort(S, port).offsetTime; });
+  return answer(S, "ssGetInputPortOffsetTime", CallKind::InputPort, port,
+                [&] { return inPort(S, port).offsetTime; });
 }
 double ssGetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortOffsetTime", port, [&] { return outPort(S, port).offsetTime; });
+  return answer(S, "ssGetOutputPortOffsetTime", CallKind::OutputPort, port,
+                [&] { return outPort(S, port).offsetTime; });
 }
 double ssGetOffsetTime(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetOffsetTime", index, [&] {
+  return answer(S, "ssGetOffsetTime", CallKind::SampleTime, index, [&] {
     S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
     return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
   });
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetSampleTime", index, [&] {
+  return answer(S, "ssGetSampleTime", CallKind::SampleTime, index, [&] {
     return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
   });
 }
 
 int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSFcnParamsCount", -1,
+  return answer(S, "ssGetSFcnParamsCount", CallKind::None, -1,
                 [&] { return static_cast<int>(S->state.params.size()); });
 }
 void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) {
-  note(S, "ssSetNumSFcnParams", -1, expected);
+  note(S, "ssSetNumSFcnParams", CallKind::None, -1, expected);
   S->state.expectedParamCount = expected;
 }
 ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetSFcnParam", index, [&]() -> ostArray {
+  return answer(S, "ssGetSFcnParam", CallKind::DialogParameter, index, [&]() -> ostArray {
     const ostArray* entry =
         kelvo::host::detail::entryOrNull(S->state.params, index, S->state, "dialog parameter");
     return entry != nullptr ? *entry : nullptr;
@@ -351,48 +365,49 @@ void runCheckParameters(SysObjAdaptorSFun* S) {
 }  // namespace
 
 mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetmdlCheckParameters", -1, [&]() -> mdlCheckParametersFcn {
+  return answer(S, "ssGetmdlCheckParameters", CallKind::None, -1, [&]() -> mdlCheckParametersFcn {
     return S->state.checkParameters ? &runCheckParameters : nullptr;
   });
 }
 void sfcnCheckParameters(SysObjAdaptorSFun* S) {
-  note(S, "sfcnCheckParameters", -1, 0);
+  note(S, "sfcnCheckParameters", CallKind::None, -1, 0);
   if (S->state.checkParameters) runCheckParameters(S);
 }
 
 const char* ssGetErrorStatus(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetErrorStatus", -1, [&] { return S->state.errorStatus; });
+  return answer(S, "ssGetErrorStatus", CallKind::None, -1, [&] { return S->state.errorStatus; });
 }
 // Journaled with 1 for a text, 0 for null.
 void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text) {
-  note(S, "ssSetErrorStatus", -1, text != nullptr ? 1 : 0);
+  note(S, "ssSetErrorStatus", CallKind::None, -1, text != nullptr ? 1 : 0);
   S->state.errorStatus = text;
 }
 void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status) {
-  note(S, "ssGetSimStatus", -1, S->state.simStatus);
+  note(S, "ssGetSimStatus", CallKind::None, -1, S->state.simStatus);
   *status = S->state.simStatus;
 }
 void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status) {
-  note(S, "ssSetSimStatus", -1, status);
+  note(S, "ssSetSimStatus", CallKind::None, -1, status);
   S->state.simStatus = status;
   ++S->state.simStatusSets;
 }
 SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSimMode", -1, [&] { return S->state.simMode; });
+  return answer(S, "ssGetSimMode", CallKind::None, -1, [&] { return S->state.simMode; });
 }
 SolverMode ssGetSolverMode(SysObjAdaptorSFun* S) {
   S->state.solverModeRead = true;
-  return answer(S, "ssGetSolverMode", -1, [&] { return S->state.solverMode; });
+  return answer(S, "ssGetSolverMode", CallKind::None, -1, [&] { return S->state.solverMode; });
 }
 unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S) {
-  return answer(S, "ssIsVariableStepSolver", -1,
+  return answer(S, "ssIsVariableStepSolver", CallKind::None, -1,
                 [&] { return static_cast<unsigned char>(S->state.variableStep ? 1 : 0); });
 }
 const char* ssGetPath(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetPath", -1, [&] { return S->state.path.c_str(); });
+  return answer(S, "ssGetPath", CallKind::None, -1, [&] { return S->state.path.c_str(); });
 }
 const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSComponentClassName", -1, [&] { return S->state.className.c_str(); });
+  return answer(S, "ssGetSComponentClassName", CallKind::None, -1,
+                [&] { return S->state.className.c_str(); });
 }
 
 }  // namespace sysobj

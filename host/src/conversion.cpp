@@ -295,7 +295,7 @@ std::vector<ConversionCall> conversionCalls() {
 namespace sysobj {
 
 const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
-  journal(S, "ssGetDataTypeZero", id, 1);
+  journal(S, "ssGetDataTypeZero", kelvo::host::CallKind::DataType, id, 1);
   const int size = ssGetDataTypeSize(nullptr, id);
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   auto& s = kelvo::host::detail::state();
@@ -310,13 +310,13 @@ const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
 
 int ssCallConvertBetweenForSrcId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
-  journal(S, "ssCallConvertBetweenForSrcId", srcId, count);
+  journal(S, "ssCallConvertBetweenForSrcId", kelvo::host::CallKind::DataType, srcId, count);
   return kelvo::host::detail::convert(S, false, dstId, srcId, count, src, options, dst);
 }
 
 int ssCallConvertBetweenForDstId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
-  journal(S, "ssCallConvertBetweenForDstId", dstId, count);
+  journal(S, "ssCallConvertBetweenForDstId", kelvo::host::CallKind::DataType, dstId, count);
   return kelvo::host::detail::convert(S, true, dstId, srcId, count, src, options, dst);
 }
 
