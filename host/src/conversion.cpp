@@ -17,6 +17,7 @@
 #include "conversion_internal.h"
 #include "datatypes_internal.h"
 #include "host_internal.h"
+#include "kelvo_host/array_classes.h"
 #include "kelvo_host/conversion.h"
 #include "sysobj/data_types.h"
 
@@ -87,35 +88,11 @@ ValueCodec ValueCodec::forType(int id) {
 }
 
 ValueCodec ValueCodec::forClass(ostClassID cls) {
-  fxpDataTypeProp record;
-  const std::size_t bytes = classElementSize(cls);
-  switch (cls) {
-    case ostDOUBLE_CLASS:
-      record.dataTypeMode = FXP_DT_DOUBLE;
-      break;
-    case ostSINGLE_CLASS:
-      record.dataTypeMode = FXP_DT_SINGLE;
-      break;
-    case ostLOGICAL_CLASS:
-      record.dataTypeMode = FXP_DT_BOOLEAN;
-      record.wordLength = 1;
-      break;
-    case ostINT8_CLASS:
-    case ostINT16_CLASS:
-    case ostINT32_CLASS:
-    case ostINT64_CLASS:
-      record.isSigned = 1;
-      [[fallthrough]];
-    case ostUINT8_CLASS:
-    case ostUINT16_CLASS:
-    case ostUINT32_CLASS:
-    case ostUINT64_CLASS:
-      record.wordLength = static_cast<unsigned int>(8 * bytes);
-      break;
-    default:
-      return ValueCodec{};
-  }
-  return forRecord(record, bytes);
+  ValueCodec codec;
+  withArrayClass(cls, [&](const auto& c) {
+    if (c.hasRecord()) codec = forRecord(c.record(), c.elementSize);
+  });
+  return codec;
 }
 
 long double ValueCodec::read(const unsigned char* p) const {
