@@ -66,6 +66,13 @@ std::size_t Journal::count(std::string_view function) const {
   return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), named(function)));
 }
 
+std::vector<int> Journal::indices(std::string_view function) const {
+  std::vector<int> found;
+  for (const HostCall& c : calls_)
+    if (c.function == function) found.push_back(c.index);
+  return found;
+}
+
 int Journal::highestIndex(std::string_view prefix) const {
   return indexWhere(calls_, startingWith(prefix), kNoCallHighest, higher);
 }

@@ -72,7 +72,6 @@ void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* d
 
 // Journaled with 1 for the record handed out, 0 for a null record.
 ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index) {
-  ++S->state.runTimeParamReads;
   journal(S, "ssGetRunTimeParamInfo", kelvo::host::CallKind::RunTimeParameter, index, 0);
   RunTimeParam* found = kelvo::host::detail::entryOrNull(S->state.runTimeParams, index, S->state,
                                                          "run-time parameter");

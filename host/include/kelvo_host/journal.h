@@ -124,6 +124,8 @@ class KELVO_HOST_API Journal {
   std::vector<HostCall> of(std::string_view function) const;
   /// How many calls of one function there were.
   std::size_t count(std::string_view function) const;
+  /// The indices passed to one function, in order: which ports' sample times were read, say.
+  std::vector<int> indices(std::string_view function) const;
   /// The highest and the lowest index passed to any function whose name starts with `prefix`
   /// ("ssGetInputPort" covers every input port query); kNoCallHighest and kNoCallLowest when none
   /// ran, so a read at index -1 stands apart from no read. Calls that take no index are journaled
