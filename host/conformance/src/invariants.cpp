@@ -152,7 +152,7 @@ std::optional<Violation> outputsSettled(const BlockState& state) {
     long long product = 1;
     for (int d : o.dims) {
       if (d < 0) dimsOpen = true;
-      product *= d;
+      if (d >= 0) product = std::min(product * d, std::numeric_limits<int>::max() + 1LL);
     }
     if (types && o.dataType == -1) return open("data type");
     if (sizes && (o.width == -1 || dimsOpen)) return open("size");
