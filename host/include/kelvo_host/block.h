@@ -156,7 +156,9 @@ struct BlockState {
   sysobj::SolverMode solverMode = sysobj::SOLVER_MODE_SINGLETASKING;
   bool variableStep = false;
   std::vector<double> sampleTimes{0.1};
-  std::vector<double> offsetTimes{0.0};  ///< one a sample time, as ssSetOffsetTime left them
+  /// The offsets of the sample times, as ssSetOffsetTime left them; past the list's end an offset
+  /// reads 0.
+  std::vector<double> offsetTimes{0.0};
 
   // --- data types and fixed point ---
   /// Model-wide data type override (a FixPtDataTypeOverride value) and its scope (a
