@@ -51,8 +51,8 @@ void checkOffset(const BlockState& block, std::string_view call, int index, doub
            "offset " + number(offset) + " is not below the period " + number(period));
 }
 
-void checkDimensionInfo(const BlockState& block, std::string_view call, int port,
-                        const sysobj::DimsInfo_tag* info) {
+const sysobj::DimsInfo_tag& checkDimensionInfo(const BlockState& block, std::string_view call,
+                                               int port, const sysobj::DimsInfo_tag* info) {
   if (info == nullptr) refuse(block, call, port, "the dimension record is null");
   if (info->numDims < 1 || info->dims == nullptr)
     refuse(block, call, port,
@@ -87,6 +87,7 @@ void checkDimensionInfo(const BlockState& block, std::string_view call, int port
            "width " + std::to_string(info->width) + " does not fit the dimensions (" +
                (open ? std::string("-1 for a dynamically sized one") : std::to_string(product)) +
                ")");
+  return *info;
 }
 
 }  // namespace kelvo::host::detail

@@ -23,8 +23,8 @@ void checkPeriod(const BlockState& block, std::string_view call, int index, doub
 void checkOffset(const BlockState& block, std::string_view call, int index, double offset,
                  double period);
 // A dimension record: at least one dimension, each at least 0 or -1, and a width that is their
-// product (-1 when any is -1) and fits an int.
-void checkDimensionInfo(const BlockState& block, std::string_view call, int port,
-                        const sysobj::DimsInfo_tag* info);
+// product (-1 when any is -1) and fits an int. Answers the record, checked.
+const sysobj::DimsInfo_tag& checkDimensionInfo(const BlockState& block, std::string_view call,
+                                               int port, const sysobj::DimsInfo_tag* info);
 
 }  // namespace kelvo::host::detail

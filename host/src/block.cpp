@@ -115,9 +115,9 @@ int setDimensionInfo(const Side& side, SysObjAdaptorSFun* S, std::string_view ca
                      const DimsInfo_tag* info) {
   note(S, call, side.kind, port, info != nullptr ? info->width : 0);
   Port& p = portOf(side, S, port);
-  checkDimensionInfo(S->state, call, port, info);
-  p.width = info->width;
-  p.dims.assign(info->dims, info->dims + info->numDims);
+  const DimsInfo_tag& checked = checkDimensionInfo(S->state, call, port, info);
+  p.width = checked.width;
+  p.dims.assign(checked.dims, checked.dims + checked.numDims);
   return 1;
 }
 int setWidth(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port, int w) {

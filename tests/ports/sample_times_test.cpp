@@ -11,7 +11,6 @@ namespace KelvoSimCommon {
 namespace {
 
 using kelvo::host::Block;
-using kelvo::host::BlockState;
 using kelvo::host::Port;
 using kelvo::test::HostTest;
 
