@@ -352,20 +352,22 @@ ostArray makeComplexDouble(const std::vector<double>& real, const std::vector<do
   return makeNumeric(ostDOUBLE_CLASS, real, std::move(dims), imag);
 }
 
-ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
-  ArrayImpl* a =
-      create("makeInt64", ostINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+namespace {
+// An array of a 64-bit integer class holding `values` exactly, not through a double.
+template <class T>
+ostArray makeExact(const char* builder, ostClassID cls, const std::vector<T>& values, Dims dims) {
+  ArrayImpl* a = create(builder, cls, rowDims(std::move(dims), values.size()), false);
   checkCount(a, values.size());
-  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
+  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * sizeof(T));
   return a;
 }
+}  // namespace
 
+ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
+  return makeExact("makeInt64", ostINT64_CLASS, values, std::move(dims));
+}
 ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims) {
-  ArrayImpl* a =
-      create("makeUint64", ostUINT64_CLASS, rowDims(std::move(dims), values.size()), false);
-  checkCount(a, values.size());
-  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
-  return a;
+  return makeExact("makeUint64", ostUINT64_CLASS, values, std::move(dims));
 }
 
 ostArray makeLogical(const std::vector<bool>& values, Dims dims) {
