@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "conformance_internal.h"
@@ -107,35 +108,20 @@ std::optional<Violation> oneDiagnostic(const Subject& subject, const SetUpResult
 // No index past the block's ports, dialog parameters, run-time parameters or sample times was
 // asked for.
 std::optional<Violation> indexWithinBlock(const Journal& journal, const BlockState& state) {
-  struct Family {
-    std::string_view prefix;
-    std::size_t count;
-    const char* what;
+  // The length of each list a call's kind indexes; data type identifiers are no list of the block.
+  const std::pair<CallKind, std::size_t> lists[] = {
+      {CallKind::InputPort, state.inputs.size()},
+      {CallKind::OutputPort, state.outputs.size()},
+      {CallKind::DialogParameter, state.params.size()},
+      {CallKind::RunTimeParameter, state.runTimeParams.size()},
+      {CallKind::SampleTime, state.sampleTimes.size()},
   };
-  const Family families[] = {
-      {"ssGetInputPort", state.inputs.size(), "input port"},
-      {"ssSetInputPort", state.inputs.size(), "input port"},
-      {"ssGetOutputPort", state.outputs.size(), "output port"},
-      {"ssSetOutputPort", state.outputs.size(), "output port"},
-      {"ssGetRunTimeParamInfo", state.runTimeParams.size(), "run-time parameter"},
-      {"ssUpdateRunTimeParamFromData", state.runTimeParams.size(), "run-time parameter"},
-      {"ssGetSampleTime", state.sampleTimes.size(), "sample time"},
-      {"ssGetOffsetTime", state.sampleTimes.size(), "sample time"},
-      {"ssSetSampleTime", state.sampleTimes.size(), "sample time"},
-      {"ssSetOffsetTime", state.sampleTimes.size(), "sample time"},
-  };
-  for (const HostCall& c : journal.calls()) {
-    if (c.function == "ssGetSFcnParam" &&
-        (c.index < 0 || static_cast<std::size_t>(c.index) >= state.params.size()))
-      return Violation{"indexWithinBlock",
-                       fmt::format("{}({}): the block has {} dialog parameter(s)", c.function,
-                                   c.index, state.params.size())};
-    for (const Family& f : families)
-      if (c.function.substr(0, f.prefix.size()) == f.prefix &&
-          (c.index < 0 || static_cast<std::size_t>(c.index) >= f.count))
-        return Violation{"indexWithinBlock", fmt::format("{}({}): the block has {} {}(s)",
-                                                         c.function, c.index, f.count, f.what)};
-  }
+  for (const HostCall& c : journal.calls())
+    for (const auto& [kind, count] : lists)
+      if (c.kind == kind && (c.index < 0 || static_cast<std::size_t>(c.index) >= count))
+        return Violation{"indexWithinBlock",
+                         fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
+                                     callKindName(kind))};
   return std::nullopt;
 }
 
@@ -166,7 +152,7 @@ std::optional<Violation> outputsSettled(const BlockState& state) {
     long long product = 1;
     for (int d : o.dims) {
       if (d < 0) dimsOpen = true;
-      product *= d;
+      if (d >= 0) product = std::min(product * d, std::numeric_limits<int>::max() + 1LL);
     }
     if (types && o.dataType == -1) return open("data type");
     if (sizes && (o.width == -1 || dimsOpen)) return open("size");
