@@ -75,23 +75,6 @@ Outcome act(Act what, std::size_t i) {
   return Outcome{std::nullopt, "tuned", true, true, true, false};
 }
 
-void expectSame(const std::vector<Outcome>& got, const std::vector<Outcome>& want) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    SCOPED_TRACE("outcome " + std::to_string(i));
-    ASSERT_EQ(got[i].violation.has_value(), want[i].violation.has_value());
-    if (want[i].violation) {
-      EXPECT_EQ(got[i].violation->invariant, want[i].violation->invariant);
-      EXPECT_EQ(got[i].violation->detail, want[i].violation->detail);
-    }
-    EXPECT_EQ(got[i].endedAt, want[i].endedAt);
-    EXPECT_EQ(got[i].passedSetUp, want[i].passedSetUp);
-    EXPECT_EQ(got[i].stepped, want[i].stepped);
-    EXPECT_EQ(got[i].tuned, want[i].tuned);
-    EXPECT_EQ(got[i].swept, want[i].swept);
-  }
-}
-
 class IsolationTest : public kelvo::test::HostTest {};
 
 TEST_F(IsolationTest, RefusesATimeLimitNotAboveZeroAndAnEmptyBatch) {
@@ -126,6 +109,23 @@ TEST_F(IsolationTest, WithoutProcessesChecksRunInTheTestsProcess) {
 }
 
 #if !defined(_WIN32)
+
+void expectSame(const std::vector<Outcome>& got, const std::vector<Outcome>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE("outcome " + std::to_string(i));
+    ASSERT_EQ(got[i].violation.has_value(), want[i].violation.has_value());
+    if (want[i].violation) {
+      EXPECT_EQ(got[i].violation->invariant, want[i].violation->invariant);
+      EXPECT_EQ(got[i].violation->detail, want[i].violation->detail);
+    }
+    EXPECT_EQ(got[i].endedAt, want[i].endedAt);
+    EXPECT_EQ(got[i].passedSetUp, want[i].passedSetUp);
+    EXPECT_EQ(got[i].stepped, want[i].stepped);
+    EXPECT_EQ(got[i].tuned, want[i].tuned);
+    EXPECT_EQ(got[i].swept, want[i].swept);
+  }
+}
 
 class WorkerTest : public IsolationTest {
  protected:
@@ -303,6 +303,10 @@ void crashInStep() {
       3, [](std::size_t i) { return act(i == 1 ? Act::segfault : Act::pass, i); }, snippetOf, never,
       IsolationOptions{});
 }
+void abortInStep() {
+  cd::runChecks(
+      1, [](std::size_t i) { return act(Act::abort, i); }, snippetOf, never, IsolationOptions{});
+}
 void hangInStep() {
   IsolationOptions options;
   options.timeLimit = 0.2;
@@ -312,11 +316,11 @@ void hangInStep() {
 }
 
 TEST_F(IsolationTest, ACrashOrAHangPrintsThePhaseAndTheConfigurationBeforeTheProcessEnds) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(crashInStep(), "the block crashed .* in step 1 at t = 0.5");
   EXPECT_DEATH(crashInStep(), "configuration snippet 1");
   EXPECT_DEATH(hangInStep(), "step 2 at t = 0.5 ran past the time limit of 0.2 s");
   EXPECT_DEATH(hangInStep(), "configuration snippet 2");
+  EXPECT_DEATH(abortInStep(), "the block aborted .SIGABRT. in step 0 at t = 0.5");
 }
 
 #endif
