@@ -18,8 +18,10 @@ struct IsolationOptions {
   // Seconds one phase, step or tuning may run (counted from the last phaseBegins) before the
   // check is ended as a hang; above 0.
   double timeLimit = 5;
-  // Checks a worker process runs before the next one starts.
-  std::size_t batch = 64;
+  // Checks a worker process runs before the next one starts. A fork and an exit cost about as much
+  // as checking a few tens of configurations; a batch of 64 made the example block's check about a
+  // third slower, one of 256 by a tenth.
+  std::size_t batch = 256;
 };
 
 // Runs check(0), check(1), ... check(count - 1) in order and returns their outcomes, up to and

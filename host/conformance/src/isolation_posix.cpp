@@ -36,6 +36,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "isolation.h"
 #include "isolation_common.h"
@@ -83,6 +84,7 @@ enum class Message : char {
   failure = 'F',    // a GoogleTest failure the check recorded
   kitError = 'C',   // the check threw ConformanceError
   exception = 'X',  // the check threw another exception
+  done = 'D',       // the batch is over: the worker leaves (the parent need not wait for it)
 };
 
 void putU32(std::string& out, std::uint32_t v) {
@@ -237,6 +239,7 @@ void sendFailures(int fd, const ::testing::TestPartResultArray& parts, int& seen
     if (stopAt(outcome)) break;
   }
   std::fflush(nullptr);
+  send(fd, Message::done, {});
   _exit(0);
 }
 
@@ -275,14 +278,41 @@ std::string signalText(int sig) {
   return "signal " + std::to_string(sig) + " (" + said + ")";
 }
 
+// Reaps workers that said they are done while the next one runs: a process's exit (its memory
+// given back) takes a good part of a fork's cost, and nothing need wait for it.
+class Reaper {
+ public:
+  Reaper() = default;
+  Reaper(const Reaper&) = delete;
+  Reaper& operator=(const Reaper&) = delete;
+  ~Reaper() {
+    for (const pid_t pid : exiting_) wait(pid, 0);
+  }
+  void later(pid_t pid) {
+    exiting_.push_back(pid);
+    std::erase_if(exiting_, [](pid_t p) { return wait(p, WNOHANG); });
+  }
+  // Whether `pid` is gone (reaped).
+  static bool wait(pid_t pid, int flags) {
+    int status = 0;
+    pid_t got = 0;
+    while ((got = ::waitpid(pid, &status, flags)) < 0 && errno == EINTR) {
+    }
+    return got != 0;
+  }
+
+ private:
+  std::vector<pid_t> exiting_;
+};
+
 // One worker: its process, its pipe and the shared progress; killed and reaped however the
-// parent leaves.
+// parent leaves, unless it said it is done.
 class Worker {
  public:
-  Worker(Progress* progress, std::size_t first, std::size_t end,
+  Worker(Reaper& reaper, Progress* progress, std::size_t first, std::size_t end,
          const std::function<Outcome(std::size_t)>& check,
          const std::function<bool(const Outcome&)>& stopAt)
-      : progress_(progress) {
+      : reaper_(reaper), progress_(progress) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
       throw std::runtime_error(std::string("conformance check: no pipe for a worker process: ") +
@@ -311,7 +341,9 @@ class Worker {
   Worker& operator=(const Worker&) = delete;
   ~Worker() {
     if (fd_ >= 0) ::close(fd_);
-    if (pid_ > 0) {
+    if (pid_ > 0 && done_) {
+      reaper_.later(pid_);
+    } else if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       reap();
     }
@@ -325,7 +357,11 @@ class Worker {
         kind = static_cast<Message>(buffer_[0]);
         body = buffer_.substr(5, n - 5);
         buffer_.erase(0, n);
-        return true;
+        if (kind != Message::done) return true;
+        done_ = true;
+        ::close(fd_);
+        fd_ = -1;
+        return false;
       }
       if (fd_ < 0) return false;
       pollfd p{fd_, POLLIN, 0};
@@ -398,8 +434,10 @@ class Worker {
     pid_ = -1;
   }
 
+  Reaper& reaper_;
   Progress* progress_;
   pid_t pid_ = -1;
+  bool done_ = false;
   int fd_ = -1;
   int status_ = 0;
   bool hung_ = false;
@@ -464,12 +502,13 @@ std::vector<Outcome> runInWorkers(std::size_t count,
                                   const std::function<bool(const Outcome&)>& stopAt,
                                   const IsolationOptions& options) {
   SharedProgress shared;
+  Reaper reaper;
   std::vector<Outcome> outcomes;
   std::size_t next = 0;
   while (next < count) {
     const std::size_t first = next;
     const std::size_t end = std::min(count, next + options.batch);
-    Worker worker(shared.get(), next, end, check, stopAt);
+    Worker worker(reaper, shared.get(), next, end, check, stopAt);
     Message kind{};
     std::string body;
     while (worker.next(kind, body, options.timeLimit)) {
