@@ -23,6 +23,7 @@
 #include "ut/utility.h"
 
 #if !defined(_WIN32)
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -43,6 +44,19 @@ bool never(const Outcome& /*outcome*/) { return false; }
 // What a check of the test does in its phase.
 enum class Act { pass, fail, segfault, hang, abort, exit };
 
+// A real memory fault, which no sanitizer takes for a fault of its own: a write to a page that
+// allows no access (on Windows, where no sanitizer runs, to address 0).
+void writeWhereNothingMayBeWritten() {
+#if defined(_WIN32)
+  volatile int* volatile nowhere = nullptr;
+#else
+  void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(page, MAP_FAILED);
+  volatile int* volatile nowhere = static_cast<int*>(page);
+#endif
+  *nowhere = 1;  // NOLINT(clang-analyzer-core.NullDereference): the crash under test
+}
+
 // A check of the test: says its phase, then acts in it.
 Outcome act(Act what, std::size_t i) {
   const std::string phase = "step " + std::to_string(i) + " at t = 0.5";
@@ -58,11 +72,9 @@ Outcome act(Act what, std::size_t i) {
           true,
           false,
           true};
-    case Act::segfault: {
-      volatile int* volatile nowhere = nullptr;
-      *nowhere = 1;
+    case Act::segfault:
+      writeWhereNothingMayBeWritten();
       break;
-    }
     case Act::hang:
       for (volatile bool forever = true; forever;) {
       }
@@ -307,6 +319,10 @@ void abortInStep() {
   cd::runChecks(
       1, [](std::size_t i) { return act(Act::abort, i); }, snippetOf, never, IsolationOptions{});
 }
+void exitInStep() {
+  cd::runChecks(
+      1, [](std::size_t i) { return act(Act::exit, i); }, snippetOf, never, IsolationOptions{});
+}
 void hangInStep() {
   IsolationOptions options;
   options.timeLimit = 0.2;
@@ -321,6 +337,8 @@ TEST_F(IsolationTest, ACrashOrAHangPrintsThePhaseAndTheConfigurationBeforeThePro
   EXPECT_DEATH(hangInStep(), "step 2 at t = 0.5 ran past the time limit of 0.2 s");
   EXPECT_DEATH(hangInStep(), "configuration snippet 2");
   EXPECT_DEATH(abortInStep(), "the block aborted .SIGABRT. in step 0 at t = 0.5");
+  EXPECT_EXIT(exitInStep(), ::testing::ExitedWithCode(3),
+              "the block's process exited in step 0 at t = 0.5, before the check");
 }
 
 #endif

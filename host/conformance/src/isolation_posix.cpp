@@ -50,6 +50,11 @@
 #if defined(__SANITIZE_THREAD__)
 #define KELVO_CONFORMANCE_TSAN 1
 #endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELVO_CONFORMANCE_ASAN 1
+#endif
+#endif
 
 namespace kelvo::host::conformance_detail {
 
@@ -467,6 +472,16 @@ class SharedProgress {
   Progress* progress_;
 };
 
+// A sanitizer that finds a fault (a bad access, undefined behaviour) reports it and ends the
+// process with status 1: the report is in the test's output above.
+std::string sanitizerHint(int status) {
+#if defined(__SANITIZE_ADDRESS__) || defined(KELVO_CONFORMANCE_ASAN)
+  if (status == 1) return " (a sanitizer's report of the fault may be in the output above)";
+#endif
+  static_cast<void>(status);
+  return {};
+}
+
 // How a worker that ended before its batch did went: a finding of the block in its phase, or an
 // error of the check itself.
 Outcome lostCheck(const Worker& worker, std::size_t index, double timeLimit,
@@ -492,7 +507,8 @@ Outcome lostCheck(const Worker& worker, std::size_t index, double timeLimit,
     return Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase},
                    phase + " crashed"};
   return Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase +
-                                          ", before the check of its configuration finished"},
+                                          ", before the check of its configuration finished" +
+                                          sanitizerHint(WEXITSTATUS(status))},
                  phase + " exited"};
 }
 

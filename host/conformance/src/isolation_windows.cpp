@@ -3,7 +3,7 @@
 // (first in line, before any catch (...) that would take a hardware exception for a foreign C++
 // one), an unhandled-exception filter, a SIGABRT handler and a watchdog thread each print the
 // phase and the configuration (the snippet describe(i) gave before the check began) to stderr and
-// end the process with exit code 3.
+// end the process with exit code 3. A block that calls exit in a phase is told on its way out.
 
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -125,6 +126,14 @@ LONG WINAPI unhandled(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// A block that calls exit in a phase: the process ends with the block's exit code, but says why.
+void exitedInPhase() {
+  if (watched != nullptr && watched->inPhase.load() && !ending.exchange(true))
+    writeStderr("\nconformance check: the block's process exited in " + watched->phase +
+                ", before the check of its configuration finished; the configuration:\n" +
+                watched->configuration + "\n");
+}
+
 void aborted(int /*sig*/) {
   if (watched != nullptr) died("aborted (SIGABRT)");
   ::_exit(static_cast<int>(kDiedExitCode));
@@ -161,6 +170,8 @@ class Guard {
  public:
   explicit Guard(Watched& w) {
     watched = &w;
+    static const bool exitNoticed = std::atexit(exitedInPhase) == 0;
+    static_cast<void>(exitNoticed);
     vectored_ = ::AddVectoredExceptionHandler(1, firstChance);
     previousFilter_ = ::SetUnhandledExceptionFilter(unhandled);
     previousAbort_ = std::signal(SIGABRT, aborted);
