@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdint>
@@ -149,13 +150,12 @@ DWORD WINAPI watchdog(LPVOID stopEvent) {
     if (watched->inPhase.load()) {
       const std::int64_t left = watched->since.load() + limitMs - nowMs();
       if (left <= 0) {
-        std::string phase;
-        {
-          const std::lock_guard<std::mutex> hold(watched->lock);
-          phase = watched->phase;
-        }
-        endWith(phase + " ran past the time limit of " + secondsText(watched->timeLimit) +
-                " s (the block hangs)");
+        // Held to the end: the configuration and the phase cannot change while they print.
+        const std::lock_guard<std::mutex> hold(watched->lock);
+        if (watched->inPhase.load() && watched->since.load() + limitMs <= nowMs())
+          endWith(watched->phase + " ran past the time limit of " +
+                  secondsText(watched->timeLimit) + " s (the block hangs)");
+        continue;
       }
       wait = std::min(wait, left);
     }
