@@ -6,7 +6,11 @@ list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/phases_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/block_side_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/isolation_kit_test.cpp
 )
+# The isolation test drives the conformance check's runner of checks, which is internal to it.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/isolation_kit_test.cpp PROPERTIES
+  INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR}/host/conformance/src)
 list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/datatypes_kit_test.cpp
 )
