@@ -9,27 +9,33 @@
 // from the truncated fraction; wider words take the library's floating-point rounding functions
 // and exact comparisons with the powers of two at the ends of the range.
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "datatypes/interleave.h"
 #include "frame/features.h"
 #include "kelvo_sim_common/block_helpers.h"
 #include "kelvo_sim_common/diagnostics.h"
 #include "sysobj/data_types.h"
 
+#define KSC_CONVERTER_ISA portable
+#include "helpers/converter_kernels.h"
+
 namespace KelvoSimCommon {
+
+#if KSC_CONVERTER_X86
+namespace detail::avx2 {
+detail::portable::Write saturatingWrite(std::size_t bytes, int wordLength, int rounding, int scale);
+}
+#endif
 
 namespace {
 
-using Scaling = ElementConverter::Scaling;
-
-template <class T>
-struct Tag {
-  using type = T;
-};
+using namespace detail::portable;  // NOLINT(google-build-using-namespace): the kernels' own helpers
 
 // The signed and unsigned integer of one width.
 template <int Bits>
@@ -52,17 +58,6 @@ struct Ints<128> {
 };
 #endif
 
-template <class T>
-T load(const unsigned char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-template <class T>
-void store(unsigned char* p, T v) {
-  std::memcpy(p, &v, sizeof v);
-}
-
 // --- floating point and boolean ------------------------------------------------------------------
 
 void readDouble(const void* src, double* dst, std::size_t n, const Scaling&) {
@@ -84,17 +79,6 @@ void writeSingle(const double* src, void* dst, std::size_t n, const Scaling&) {
     const float f = v > FLT_MAX ? INFINITY : v < -FLT_MAX ? -INFINITY : static_cast<float>(v);
     store(out + i * sizeof(float), f);
   }
-}
-
-// The stored double of a scaled double, scale and bias applied.
-void readScaledDouble(const void* src, double* dst, std::size_t n, const Scaling& s) {
-  const auto* in = static_cast<const unsigned char*>(src);
-  for (std::size_t i = 0; i < n; ++i)
-    dst[i] = load<double>(in + i * sizeof(double)) * s.scale + s.bias;
-}
-void writeScaledDouble(const double* src, void* dst, std::size_t n, const Scaling& s) {
-  auto* out = static_cast<unsigned char*>(dst);
-  for (std::size_t i = 0; i < n; ++i) store(out + i * sizeof(double), (src[i] - s.bias) / s.scale);
 }
 
 // A boolean in a container of Bytes: 1 when any byte is non-zero.
@@ -123,6 +107,8 @@ void readInteger(const void* src, double* dst, std::size_t n, const Scaling& s) 
   using U = typename Ints<Bits>::U;
   using S = typename Ints<Bits>::S;
   const auto shift = static_cast<unsigned int>(Bits - s.wordLength);
+  const double scale = s.scale;
+  const double bias = s.bias;
   const auto* in = static_cast<const unsigned char*>(src);
   for (std::size_t i = 0; i < n; ++i) {
     const U raw =
@@ -132,42 +118,23 @@ void readInteger(const void* src, double* dst, std::size_t n, const Scaling& s) 
       v = static_cast<double>(static_cast<S>(static_cast<S>(raw) >> shift));
     else
       v = static_cast<double>(static_cast<U>(raw >> shift));
-    dst[i] = v * s.scale + s.bias;
+    dst[i] = v * scale + bias;
   }
 }
 
 // --- fixed point: writing ------------------------------------------------------------------------
 
-// How a value becomes a stored integer: multiplied by the inverse scale when the slope is 1 (a
-// power of two, so exact), else divided by the scale.
-enum class Scale { Multiply, Divide };
-
-template <Scale K>
-double scaled(double v, const Scaling& s) {
-  if constexpr (K == Scale::Multiply)
-    return (v - s.bias) * s.inverse;
-  else
-    return (v - s.bias) / s.scale;
+// The stored double of a scaled double, scale and bias applied.
+void readScaledDouble(const void* src, double* dst, std::size_t n, const Scaling& s) {
+  const auto* in = static_cast<const unsigned char*>(src);
+  const double scale = s.scale;  // locals: the stores to dst could alias s
+  const double bias = s.bias;
+  for (std::size_t i = 0; i < n; ++i) dst[i] = load<double>(in + i * sizeof(double)) * scale + bias;
 }
-
-// x rounded by mode R to an integer T, for |x| below 2^52 (and within T): truncated, then
-// corrected by one from the sign and size of the exact remainder.
-template <int R, class T>
-T roundToInteger(double x) {
-  T t = static_cast<T>(x);
-  const double f = x - static_cast<double>(t);
-  if constexpr (R == FXP_ROUND_FLOOR) {
-    t -= static_cast<T>(f < 0.0);
-  } else if constexpr (R == FXP_ROUND_CEILING) {
-    t += static_cast<T>(f > 0.0);
-  } else if constexpr (R == FXP_ROUND_NEAREST) {
-    t += static_cast<T>(f >= 0.5) - static_cast<T>(f <= -0.5);
-  } else if constexpr (R == FXP_ROUND_CONVERGENT) {
-    const bool odd = (t & 1) != 0;
-    t += static_cast<T>(f > 0.5 || (f == 0.5 && odd)) -
-         static_cast<T>(f < -0.5 || (f == -0.5 && odd));
-  }
-  return t;
+void writeScaledDouble(const double* src, void* dst, std::size_t n, const Scaling& s) {
+  auto* out = static_cast<unsigned char*>(dst);
+  const ToStored<Scale::Divide> scaled(s);
+  for (std::size_t i = 0; i < n; ++i) store(out + i * sizeof(double), scaled(src[i]));
 }
 
 // x rounded by mode R as a double, for any finite x.
@@ -189,37 +156,20 @@ double roundToDouble(double x) {
   }
 }
 
-// Saturating write of a word of up to 52 bits into the unsigned Container; T is an integer that
-// holds one beyond either end of the range. NaN stores 0.
-template <class Container, class T, int R, Scale K>
-void writeSaturating(const double* src, void* dst, std::size_t n, const Scaling& s) {
-  const double below = s.low - 1.0;
-  const double above = s.limit;
-  const auto lo = static_cast<T>(s.low);
-  const auto hi = static_cast<T>(s.limit - 1.0);
-  auto* out = static_cast<unsigned char*>(dst);
-  for (std::size_t i = 0; i < n; ++i) {
-    double x = scaled<K>(src[i], s);
-    x = x == x ? x : 0.0;
-    x = x < below ? below : x > above ? above : x;
-    T t = roundToInteger<R, T>(x);
-    t = t < lo ? lo : t > hi ? hi : t;
-    store(out + i * sizeof(Container), static_cast<Container>(t));
-  }
-}
-
 // Wrapping write of a word of up to 52 bits: values beyond 2^62 are first reduced modulo 2^word
 // length (exactly, and they are whole numbers), the rounded integer then keeps its low word-length
 // bits, sign-extended when signed. NaN and the infinities store 0.
 template <class Container, bool Signed, int R, Scale K>
 void writeWrapping(const double* src, void* dst, std::size_t n, const Scaling& s) {
+  const ToStored<K> scaled(s);
   const double period = Signed ? 2.0 * s.limit : s.limit;
   const auto shift = static_cast<unsigned int>(64 - s.wordLength);
   auto* out = static_cast<unsigned char*>(dst);
   for (std::size_t i = 0; i < n; ++i) {
-    double x = scaled<K>(src[i], s);
+    double x = scaled(src[i]);
     if (!(std::fabs(x) < 0x1p62)) x = std::isfinite(x) ? std::fmod(x, period) : 0.0;
-    const auto bits = static_cast<std::uint64_t>(roundToInteger<R, std::int64_t>(x)) << shift;
+    const auto whole = static_cast<std::int64_t>(roundThrough<R, std::int64_t>(x));
+    const auto bits = static_cast<std::uint64_t>(whole) << shift;
     std::uint64_t word;
     if constexpr (Signed)
       word = static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> shift);
@@ -232,6 +182,7 @@ void writeWrapping(const double* src, void* dst, std::size_t n, const Scaling& s
 // Any word length in a container of Bits / 8 bytes (8 or 16), saturating or wrapping.
 template <int Bits, bool Signed, bool Saturate, int R, Scale K>
 void writeWide(const double* src, void* dst, std::size_t n, const Scaling& s) {
+  const ToStored<K> scaled(s);
   using U = typename Ints<Bits>::U;
   using S = typename Ints<Bits>::S;
   const auto shift = static_cast<unsigned int>(Bits - s.wordLength);
@@ -239,15 +190,17 @@ void writeWide(const double* src, void* dst, std::size_t n, const Scaling& s) {
   const U hi = Signed ? (U{1} << (s.wordLength - 1)) - 1 : ones >> shift;
   const U lo = Signed ? ~hi : U{0};  // -2^(w-1), sign-extended
   const double half = std::ldexp(1.0, Bits - 1);
+  const double limit = s.limit;
+  const double low = s.low;
   auto* out = static_cast<unsigned char*>(dst);
   for (std::size_t i = 0; i < n; ++i) {
-    double x = scaled<K>(src[i], s);
+    double x = scaled(src[i]);
     x = x == x ? roundToDouble<R>(x) : 0.0;
     U word;
     if constexpr (Saturate) {
-      if (x >= s.limit)
+      if (x >= limit)
         word = hi;
-      else if (x < s.low)
+      else if (x < low)
         word = lo;
       else
         word = Signed ? static_cast<U>(static_cast<S>(x)) : static_cast<U>(x);
@@ -268,42 +221,9 @@ void writeWide(const double* src, void* dst, std::size_t n, const Scaling& s) {
 
 // --- choosing the functions ----------------------------------------------------------------------
 
-using Read = void (*)(const void*, double*, std::size_t, const Scaling&);
-using Write = void (*)(const double*, void*, std::size_t, const Scaling&);
-
-template <class F>
-Write byRounding(int rounding, F f) {
-  switch (rounding) {
-    case FXP_ROUND_FLOOR:
-      return f(std::integral_constant<int, FXP_ROUND_FLOOR>{});
-    case FXP_ROUND_CEILING:
-      return f(std::integral_constant<int, FXP_ROUND_CEILING>{});
-    case FXP_ROUND_ZERO:
-      return f(std::integral_constant<int, FXP_ROUND_ZERO>{});
-    case FXP_ROUND_CONVERGENT:
-      return f(std::integral_constant<int, FXP_ROUND_CONVERGENT>{});
-    default:
-      return f(std::integral_constant<int, FXP_ROUND_NEAREST>{});
-  }
-}
-
 template <class F>
 decltype(auto) bySign(bool isSigned, F f) {
   return isSigned ? f(std::true_type{}) : f(std::false_type{});
-}
-
-template <class F>
-decltype(auto) byContainer(std::size_t bytes, F f) {
-  switch (bytes) {
-    case 1:
-      return f(Tag<std::uint8_t>{});
-    case 2:
-      return f(Tag<std::uint16_t>{});
-    case 4:
-      return f(Tag<std::uint32_t>{});
-    default:
-      return f(Tag<std::uint64_t>{});
-  }
 }
 
 // The representations the converter knows, and what the constructor found.
@@ -422,6 +342,15 @@ Read integerRead(const Type& t) {
 Write integerWrite(const Type& t, const Scaling& s, int rounding, int overflow) {
   const bool saturate = overflow != FXP_OVERFLOW_WRAP;
   const bool divide = t.record.fracSlope != 1.0;
+  const Scale kind = scaleFor(t.record.fracSlope, t.record.bias);
+  // The common case, words of up to 52 bits saturated, in the widest instruction set there is.
+  if (saturate && t.bytes <= 8 && s.wordLength <= 52) {
+#if KSC_CONVERTER_X86
+    if (detail::processorFacts().avx2)
+      return detail::avx2::saturatingWrite(t.bytes, s.wordLength, rounding, static_cast<int>(kind));
+#endif
+    return chooseSaturatingWrite(t.bytes, s.wordLength, rounding, kind);
+  }
   return byRounding(rounding, [&](auto round) {
     constexpr int R = decltype(round)::value;
     const auto pick = [&](auto scale) -> Write {
@@ -440,12 +369,9 @@ Write integerWrite(const Type& t, const Scaling& s, int rounding, int overflow) 
         });
       return byContainer(t.bytes, [&](auto container) -> Write {
         using C = typename decltype(container)::type;
-        if (!saturate)
-          return bySign(t.isSigned, [&](auto sign) -> Write {
-            return &writeWrapping<C, decltype(sign)::value, R, K>;
-          });
-        if (s.wordLength <= 30) return &writeSaturating<C, std::int32_t, R, K>;
-        return &writeSaturating<C, std::int64_t, R, K>;
+        return bySign(t.isSigned, [&](auto sign) -> Write {
+          return &writeWrapping<C, decltype(sign)::value, R, K>;
+        });
       });
     };
     return divide ? pick(std::integral_constant<Scale, Scale::Divide>{})

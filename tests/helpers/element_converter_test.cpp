@@ -16,6 +16,10 @@
 #include "kelvo_sim_common/block_helpers.h"
 #include "sysobj/conversion.h"
 
+// The portable kernels, compiled here for any processor.
+#define KSC_CONVERTER_ISA test_portable
+#include "helpers/converter_kernels.h"
+
 namespace KelvoSimCommon {
 namespace {
 
@@ -334,6 +338,72 @@ TEST_F(ElementConverterTest, ConvertingAllocatesNothing) {
     c.toDouble(bytes.data(), values.data(), values.size());
     EXPECT_EQ(kit::acquisitionsSinceArmed(), 0);
     kit::clearFailurePlan();
+  }
+}
+
+// Where the library chose kernels for a wider instruction set, they must write what the portable
+// ones write, for every rounding mode, container and scaling of the saturating words.
+TEST_F(ElementConverterTest, ChosenKernelsWriteWhatThePortableOnesWrite) {
+  namespace portable = detail::test_portable;
+  const std::vector<double> values = {0,
+                                      0.5,
+                                      -0.5,
+                                      1.5,
+                                      -1.5,
+                                      2.5,
+                                      -2.5,
+                                      0.49999999999999994,
+                                      -0.49999999999999994,
+                                      3.25,
+                                      -3.75,
+                                      1e3,
+                                      -1e3,
+                                      12345.678,
+                                      -9876.5,
+                                      1e9,
+                                      -1e9,
+                                      1e300,
+                                      -1e300,
+                                      kInf,
+                                      -kInf,
+                                      kNaN};
+  std::vector<double> many;  // enough for the vectorised loops and their remainders
+  for (int copy = 0; copy < 5; ++copy)
+    for (double v : values) many.push_back(v * (copy + 1) / 3);
+  struct Case {
+    const char* label;
+    kit::DataType type;
+  };
+  const Case cases[] = {
+      {"sfix8_En1", kit::fixpt(true, 8, 1)},
+      {"ufix8_E1", kit::fixpt(false, 8, -1)},
+      {"sfix16_En10", kit::fixpt(true, 16, 10)},
+      {"ufix12, bias 3", kit::fixpt(false, 12, 0).bias(3)},
+      {"sfix30, slope 1.25", kit::fixpt(true, 30, 2).slope(1.25)},
+      {"sfix32_En4", kit::fixpt(true, 32, 4)},
+      {"ufix44 in 8 bytes, bias -2", kit::fixpt(false, 44, 0).bias(-2)},
+      {"sfix52_En8 in 8 bytes", kit::fixpt(true, 52, 8)},
+  };
+  for (const Case& c : cases) {
+    const int id = kit::registerType(c.type);
+    const auto size = static_cast<std::size_t>(sysobj::ssGetDataTypeSize(b, id));
+    const fxpDataTypeProp& r = c.type.prop;
+    ElementConverter::Scaling scaling{};
+    scaling.scale = std::ldexp(r.fracSlope, r.fixedExponent);
+    scaling.inverse = 1.0 / scaling.scale;
+    scaling.bias = r.bias;
+    scaling.wordLength = static_cast<int>(r.wordLength);
+    scaling.limit = std::ldexp(1.0, scaling.wordLength - r.isSigned);
+    scaling.low = r.isSigned != 0 ? -scaling.limit : 0.0;
+    for (fxpModeRounding_tag mode : {FXP_ROUND_ZERO, FXP_ROUND_NEAREST, FXP_ROUND_CEILING,
+                                     FXP_ROUND_FLOOR, FXP_ROUND_CONVERGENT}) {
+      SCOPED_TRACE(::testing::Message() << c.label << ", rounding " << mode);
+      std::vector<unsigned char> want(many.size() * size);
+      portable::chooseSaturatingWrite(size, scaling.wordLength, mode,
+                                      portable::scaleFor(r.fracSlope, r.bias))(
+          many.data(), want.data(), many.size(), scaling);
+      EXPECT_EQ(write(id, many, mode), want);
+    }
   }
 }
 
