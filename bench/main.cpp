@@ -136,6 +136,25 @@ std::vector<TargetRow> targets() {
        {"BM_RangeCheck"}},
   };
   rows.insert(rows.end(), sweeps.begin(), sweeps.end());
+  const std::vector<int> converted = {1 << 10, 1 << 14, 1 << 18, 1 << 20};
+  std::vector<std::string> allConversions;
+  for (const char* name : {"BM_ConvertFromDouble<Double>", "BM_ConvertFromDouble<Sfix16En10>",
+                           "BM_ConvertToDouble<Double>", "BM_ConvertToDouble<Sfix16En10>"})
+    for (const std::string& run : sized(name, converted)) allConversions.push_back(run);
+  const std::vector<TargetRow> conversions = {
+      {"ElementConverter::fromDouble, sfix16_En10, nearest, saturating, 1K to 1M (worst)",
+       "plain cast loop", Figure::TimeRatio, 2.0,
+       sized("BM_ConvertFromDouble<Sfix16En10>", converted)},
+      {"ElementConverter::toDouble, sfix16_En10, 1K to 1M (worst)", "plain cast loop",
+       Figure::TimeRatio, 2.0, sized("BM_ConvertToDouble<Sfix16En10>", converted)},
+      {"ElementConverter::fromDouble, double, 1K to 1M (worst)", "plain copy loop",
+       Figure::TimeRatio, 2.0, sized("BM_ConvertFromDouble<Double>", converted)},
+      {"ElementConverter::toDouble, double, 1K to 1M (worst)", "plain copy loop", Figure::TimeRatio,
+       2.0, sized("BM_ConvertToDouble<Double>", converted)},
+      {"ElementConverter heap allocations while converting", "-", Figure::Allocations, 0,
+       allConversions},
+  };
+  rows.insert(rows.end(), conversions.begin(), conversions.end());
   return rows;
 }
 

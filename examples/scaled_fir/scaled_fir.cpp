@@ -27,13 +27,12 @@ double dialogScalar(BlockAdaptor* S, DialogParameter p) {
   return dialogValue(S, p).getRealValueAsDouble(0);
 }
 
-// A run-time parameter's values as doubles; the block keeps them as double or single.
+// A run-time parameter's values as doubles (none while an error is pending).
 std::vector<double> runtimeValues(BlockAdaptor* S, RuntimeParameter p) {
   std::vector<double> values(static_cast<std::size_t>(ksc::GetRTPNumElements(S, p)));
-  const void* data = ksc::GetRTPDataPtr(S, p);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    values[i] = ksc::GetRTPDTypeId(S, p) == 1 ? static_cast<const float*>(data)[i]
-                                              : static_cast<const double*>(data)[i];
+  if (values.empty()) return values;
+  ksc::ElementConverter(S, ksc::GetRTPDTypeId(S, p), FXP_ROUND_NEAREST, FXP_OVERFLOW_SATURATE)
+      .toDouble(ksc::GetRTPDataPtr(S, p), values.data(), values.size());
   return values;
 }
 
@@ -169,38 +168,18 @@ int gainType(BlockAdaptor* S) {
                                             : 0;  // double
 }
 
-void createFromDialog(BlockAdaptor* S, DialogParameter p, const char* name, int type) {
-  namespace api = matrix::detail::noninlined::ost_array_api;
-  const ostArray_tag* value = sysobj::ssGetSFcnParam(S, p);
-  const std::size_t* dims = api::ostGetDimensions(value);
-  std::vector<unsigned long long> lengths(dims, dims + api::ostGetNumberOfDimensions(value));
-  ksc::ConvertDTypeAndCreateRTP(S, api::ostGetData(value), static_cast<int>(lengths.size()),
-                                lengths.data(), ksc::getDTypeIdFromOstArray(value),
-                                api::ostIsComplex(value) ? 1 : 0, /*tag=*/0, name, type,
-                                /*dstComplex=*/0, /*flag=*/0, /*numIndices=*/0, nullptr);
-}
-
-void updateFromDialog(BlockAdaptor* S, RuntimeParameter rtp, DialogParameter p) {
-  namespace api = matrix::detail::noninlined::ost_array_api;
-  const ostArray_tag* value = sysobj::ssGetSFcnParam(S, p);
-  ksc::ConvertDTypeAndUpdateRTP(S, rtp, api::ostGetData(value), ksc::getDTypeIdFromOstArray(value),
-                                api::ostIsComplex(value) ? 1 : 0);
-}
-
 }  // namespace
 
 void createRuntimeParameters(BlockAdaptor* S) {
-  createFromDialog(S, kCoefficients, "Coefficients", coefficientsType(S));
-  createFromDialog(S, kGain, "Gain", gainType(S));
+  ksc::createRunTimeParamFromDialog(S, "Coefficients", kCoefficients, coefficientsType(S));
+  ksc::createRunTimeParamFromDialog(S, "Gain", kGain, gainType(S));
 }
 
 void updateRuntimeParameters(BlockAdaptor* S) {
-  const auto taps = static_cast<long long>(dialogValue(S, kCoefficients).getNumberOfElements());
-  if (taps != ksc::GetRTPNumElements(S, kCoefficientsRtp))
+  if (!ksc::updateRunTimeParamFromDialog(S, kCoefficientsRtp, kCoefficients))
     raiseBlockError(S, "tapCountTuned",
                     {std::int64_t{ksc::GetRTPNumElements(S, kCoefficientsRtp)}});
-  updateFromDialog(S, kCoefficientsRtp, kCoefficients);
-  updateFromDialog(S, kGainRtp, kGain);
+  ksc::updateRunTimeParamFromDialog(S, kGainRtp, kGain);
 }
 
 // --- code generation -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 /// only the families it uses.
 #pragma once
 
+#include "kelvo_sim_common/block_helpers.h"
 #include "kelvo_sim_common/build_info.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/diagnostics.h"

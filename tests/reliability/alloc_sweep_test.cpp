@@ -11,6 +11,7 @@
 
 #include "kelvo_host/datatypes.h"
 #include "kelvo_host/gtest.h"
+#include "kelvo_sim_common/block_helpers.h"
 #include "kelvo_sim_common/datatypes.h"
 #include "kelvo_sim_common/exchange.h"
 #include "kelvo_sim_common/fixpt.h"
@@ -140,6 +141,19 @@ std::vector<SweepRow> sweepTable() {
        [](Block& b) {
          createComplexRow(b, 1);
          ConvertDTypeAndUpdateRTP(b, 0, kRow, 0, 0);
+         b.state().runTimeParams.clear();
+       },
+       expectOutOfMemory()},
+      {"createRunTimeParamFromDialog",
+       [](Block& b) {
+         createRunTimeParamFromDialog(b, "rtp", 0, 1);
+         b.state().runTimeParams.clear();
+       },
+       expectOutOfMemory()},
+      {"updateRunTimeParamFromDialog",
+       [](Block& b) {
+         createRunTimeParamFromDialog(b, "rtp", 0, 1);
+         updateRunTimeParamFromDialog(b, 0, 0);
          b.state().runTimeParams.clear();
        },
        expectOutOfMemory()},
