@@ -38,7 +38,7 @@ TEST_F(PortDimsTest, InputTakesTheOutputsDimensionsWhateverTheirNumber) {
     EXPECT_EQ(setInputDimsFromOutput(b, 0, 1), PORT_DIMS_SET);
     EXPECT_EQ(b.in(0).dims, shape);
     EXPECT_EQ(b.in(0).width, b.out(1).width);
-    EXPECT_EQ(b.state().dimensionInfoSets, 1);
+    EXPECT_EQ(b.state().journal.count("ssSetInputPortDimensionInfo"), 1u);
   }
 }
 
@@ -52,7 +52,7 @@ TEST_F(PortDimsTest, DynamicallySizedSourceLeavesTheTargetAsItIs) {
   EXPECT_EQ(setInputDimsFromOutput(b, 0, 0), PORT_DIMS_LEFT_OPEN);
   EXPECT_EQ(b.in(0).dims, (std::vector<int>{4}));
   EXPECT_TRUE(b.state().journal.of("ssSetOutputPortDimensionInfo").empty());
-  EXPECT_EQ(b.state().dimensionInfoSets, 0);
+  EXPECT_EQ(b.state().journal.count("ssSetInputPortDimensionInfo"), 0u);
 }
 
 // The header's examples, as they stand there.
