@@ -103,8 +103,8 @@ fi
 echo "Building ${source_package} ${version} for MinGW-w64 into ${prefix}"
 rm -rf "${work}/src" "${work}/build" "${prefix}"
 mkdir -p "${work}/src"
-(cd "${work}/src" && apt-get source -qq "${source_package}=${version}" >/dev/null 2>&1) ||
-  (cd "${work}/src" && apt-get source "${source_package}=${version}")
+(cd "${work}/src" && apt-get source -qq "${source_package}=${version}") >"${work}/fetch.log" 2>&1 ||
+  { cat "${work}/fetch.log" >&2; exit 1; }
 source_dir=$(find "${work}/src" -mindepth 1 -maxdepth 1 -type d | head -n 1)
 # The library alone, as Debian builds it, with the project's own cross toolchain.
 cmake -S "${source_dir}" -B "${work}/build" -G Ninja \
