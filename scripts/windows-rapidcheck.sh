@@ -76,21 +76,30 @@ source_entries() {
 
 if ! apt-cache showsrc "${source_package}" 2>/dev/null | grep -qx "Version: ${version}"; then
   uris=$(debian_uris)
-  [ -n "${uris}" ] || { echo "apt reads no package source of Debian's: cannot enable its source packages" >&2; exit 1; }
+  if [ -z "${uris}" ]; then
+    echo "apt reads no package source of Debian's: cannot enable its source packages" >&2
+    exit 1
+  fi
   shopt -s nullglob
   own=/etc/apt/sources.list.d/kelvo-sim-common-src
   deb822_files=() one_line_files=()
-  for f in /etc/apt/sources.list.d/*.sources; do [ "${f}" = "${own}.sources" ] || deb822_files+=("${f}"); done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ "${f}" = "${own}.sources" ] || deb822_files+=("${f}")
+  done
   for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [ -f "${f}" ] && [ "${f}" != "${own}.list" ] && one_line_files+=("${f}")
   done
   updated=0
   for format in deb822 one-line; do
-    if [ "${format}" = deb822 ]; then files=("${deb822_files[@]}") list=${own}.sources; else files=("${one_line_files[@]}") list=${own}.list; fi
+    if [ "${format}" = deb822 ]; then
+      files=("${deb822_files[@]}") list=${own}.sources
+    else
+      files=("${one_line_files[@]}") list=${own}.list
+    fi
     entries=$(source_entries "${format}" "${uris}" "${files[@]}")
     [ -n "${entries}" ] || continue
     echo "Enabling Debian's source packages (${list})"
-    { echo "# Debian's source packages, for the Windows cross build's RapidCheck (scripts/windows-rapidcheck.sh)"
+    { echo "# Debian's source packages, for the Windows build's RapidCheck (scripts/windows-rapidcheck.sh)"
       echo "${entries}"; } | "${sudo_cmd[@]}" tee "${list}" >/dev/null
     # Only the new entries are read; the other package lists stay as they are.
     "${sudo_cmd[@]}" apt-get update -qq -o Dir::Etc::SourceList="${list}" -o Dir::Etc::SourceParts=- \
@@ -100,18 +109,23 @@ if ! apt-cache showsrc "${source_package}" 2>/dev/null | grep -qx "Version: ${ve
   [ "${updated}" -eq 1 ] || { echo "no Debian entry found in apt's source lists" >&2; exit 1; }
 fi
 
+# Runs a command with its output in a log, shown only when it fails.
+quietly() {
+  "$@" >"${work}/log" 2>&1 || { cat "${work}/log" >&2; return 1; }
+}
+
 echo "Building ${source_package} ${version} for MinGW-w64 into ${prefix}"
 rm -rf "${work}/src" "${work}/build" "${prefix}"
 mkdir -p "${work}/src"
-(cd "${work}/src" && apt-get source -qq "${source_package}=${version}") >"${work}/fetch.log" 2>&1 ||
-  { cat "${work}/fetch.log" >&2; exit 1; }
+(cd "${work}/src" && quietly apt-get source -qq "${source_package}=${version}")
 source_dir=$(find "${work}/src" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-# The library alone, as Debian builds it, with the project's own cross toolchain.
-cmake -S "${source_dir}" -B "${work}/build" -G Ninja \
+# With the option Debian builds it with (every extra's headers installed), by the project's own
+# cross toolchain.
+quietly cmake -S "${source_dir}" -B "${work}/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="${root}/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_INSTALL_PREFIX="${prefix}" -DRC_INSTALL_ALL_EXTRAS=ON >/dev/null
-cmake --build "${work}/build" -j "${KSC_DEPS_JOBS:-$(nproc)}" >/dev/null
-cmake --install "${work}/build" >/dev/null
+  -DCMAKE_INSTALL_PREFIX="${prefix}" -DRC_INSTALL_ALL_EXTRAS=ON
+quietly cmake --build "${work}/build" -j "${KSC_DEPS_JOBS:-$(nproc)}"
+quietly cmake --install "${work}/build"
 # Its licence goes with the binaries into the Windows package.
 install -D -m 644 "${source_dir}/debian/copyright" "${prefix}/share/doc/rapidcheck/copyright"
 echo "${version}" >"${stamp}"
