@@ -9,10 +9,6 @@
 
 #include "datatypes/interleave.h"
 
-#if KSC_INTERLEAVE_X86
-#include <cpuid.h>
-#endif
-
 namespace kelvo::bench {
 
 namespace {
@@ -43,16 +39,24 @@ std::string caches() {
   return text.empty() ? "unknown" : text;
 }
 
-#if KSC_INTERLEAVE_X86
+// The processor's identification, read through the library's query: the library's interleave
+// source is the one place that asks the processor itself. Elsewhere than on x86-64 every answer is
+// zero, so every field reads "unknown".
+using KelvoSimCommon::detail::CpuidAnswer;
+
+CpuidAnswer ask(std::uint32_t leaf) {
+  return KelvoSimCommon::detail::processorQuery().cpuid(leaf, 0);
+}
+
+bool identifies() { return ask(0).a >= 1; }
 
 std::string modelName() {
-  unsigned highest = __get_cpuid_max(0x80000000, nullptr);
-  if (highest < 0x80000004) return "unknown";
+  if (!identifies() || ask(0x80000000).a < 0x80000004) return "unknown";
   char name[49] = {};
-  for (unsigned leaf = 0; leaf < 3; ++leaf) {
-    unsigned r[4] = {};
-    __get_cpuid(0x80000002 + leaf, &r[0], &r[1], &r[2], &r[3]);
-    std::memcpy(name + 16 * leaf, r, sizeof r);
+  for (std::uint32_t leaf = 0; leaf < 3; ++leaf) {
+    const CpuidAnswer r = ask(0x80000002 + leaf);
+    const std::uint32_t registers[4] = {r.a, r.b, r.c, r.d};
+    std::memcpy(name + 16 * leaf, registers, sizeof registers);
   }
   std::string text(name);
   const auto first = text.find_first_not_of(' ');
@@ -61,13 +65,13 @@ std::string modelName() {
 }
 
 std::string familyAndModel() {
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (__get_cpuid(0, &a, &b, &c, &d) == 0) return "unknown";
+  if (!identifies()) return "unknown";
+  const CpuidAnswer v = ask(0);
   char vendor[13] = {};
-  std::memcpy(vendor, &b, 4);
-  std::memcpy(vendor + 4, &d, 4);
-  std::memcpy(vendor + 8, &c, 4);
-  __get_cpuid(1, &a, &b, &c, &d);
+  std::memcpy(vendor, &v.b, 4);
+  std::memcpy(vendor + 4, &v.d, 4);
+  std::memcpy(vendor + 8, &v.c, 4);
+  const std::uint32_t a = ask(1).a;
   // The family and model as the processor's documentation numbers them: the extended fields add
   // to the base family 15 and extend the model of families 6 and 15.
   unsigned family = (a >> 8) & 0xF, model = (a >> 4) & 0xF;
@@ -77,39 +81,27 @@ std::string familyAndModel() {
          std::to_string(model);
 }
 
-std::string instructionSets() {
-  __builtin_cpu_init();
-  std::string text;
-  const auto add = [&](const char* name, bool has) {
-    if (has) text += std::string(text.empty() ? "" : " ") + name;
-  };
-  add("sse2", __builtin_cpu_supports("sse2") != 0);
-  add("avx", __builtin_cpu_supports("avx") != 0);
-  add("avx2", __builtin_cpu_supports("avx2") != 0);
-  add("avx512f", __builtin_cpu_supports("avx512f") != 0);
-  add("avx512bw", __builtin_cpu_supports("avx512bw") != 0);
-  add("avx512vl", __builtin_cpu_supports("avx512vl") != 0);
-  add("avx512vbmi", __builtin_cpu_supports("avx512vbmi") != 0);
+// The instruction sets the kernels choose by, as the library's facts have them (the processor has
+// them and the system saves their registers): SSE2 on every x86-64 processor, AVX2, and AVX-512
+// F, BW and VL together.
+std::string instructionSets(const KelvoSimCommon::detail::ProcessorFacts& facts) {
+  if (!identifies()) return "unknown";
+  std::string text = "sse2";
+  if (facts.avx2) text += " avx2";
+  if (facts.avx512) text += " avx512f avx512bw avx512vl";
   return text;
 }
-
-#else
-
-std::string modelName() { return "unknown"; }
-std::string familyAndModel() { return "unknown"; }
-std::string instructionSets() { return "unknown"; }
-
-#endif
 
 }  // namespace
 
 Machine thisMachine() {
   // The library's own choice, made by the same code from the same processor facts.
+  const KelvoSimCommon::detail::ProcessorFacts facts = KelvoSimCommon::detail::processorFacts();
   const KelvoSimCommon::detail::InterleaveChoice choice =
-      KelvoSimCommon::detail::chooseInterleave(KelvoSimCommon::detail::processorFacts());
+      KelvoSimCommon::detail::chooseInterleave(facts);
   return {modelName(),
           familyAndModel(),
-          instructionSets(),
+          instructionSets(facts),
           caches(),
           choice.kernels->name,
           choice.streamFrom == std::numeric_limits<std::size_t>::max()

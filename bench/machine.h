@@ -10,8 +10,8 @@ namespace kelvo::bench {
 
 struct Machine {
   std::string model;            // the processor's name string
-  std::string family;           // vendor, family and model numbers, as "AuthenticAMD 26/2"
-  std::string instructionSets;  // those of the processor the kernels care about, space-separated
+  std::string family;           // vendor, family and model, as "AuthenticAMD family 26 model 2"
+  std::string instructionSets;  // those the library's kernels are chosen by, space-separated
   std::string caches;           // as "L1d 48 KiB, L1i 32 KiB, L2 1 MiB, L3 32 MiB"
   std::string interleaveTable;  // the kernel table the library chooses
   std::string streamFrom;       // output bytes from which the library's stores bypass the caches

@@ -68,6 +68,17 @@ if(TARGET kelvo_host_gtest)
     FILE kelvo_sim_common_gtest_targets.cmake)
 endif()
 
+# The RapidCheck the Windows kit's conformance check is built against, which a Windows consumer has
+# nowhere else: the static library, its headers, its CMake package and its licence.
+if(KSC_PACKAGE_HAS_RAPIDCHECK AND KSC_CONFORMANCE_EXPLORES)
+  install(DIRECTORY ${KSC_MINGW_RAPIDCHECK_DIR}/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  install(DIRECTORY ${KSC_MINGW_RAPIDCHECK_DIR}/lib/ DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${KSC_MINGW_RAPIDCHECK_DIR}/share/doc/rapidcheck
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc)
+else()
+  set(KSC_PACKAGE_HAS_RAPIDCHECK OFF)
+endif()
+
 # Set by the Windows build, whose package carries the GoogleTest its kit is built against.
 if(NOT KSC_PACKAGE_HAS_GTEST)
   set(KSC_PACKAGE_HAS_GTEST OFF)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time from its seed
 # corpus. New inputs go to a scratch directory, not into the committed corpus.
-#   bash scripts/fuzz.sh            # 30 seconds a target
+#   bash scripts/fuzz.sh            # 30 seconds a target (or KSC_FUZZ_SECONDS)
 #   bash scripts/fuzz.sh 600        # longer runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-30}
+seconds=${1:-${KSC_FUZZ_SECONDS:-30}}
 bash scripts/install-deps.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

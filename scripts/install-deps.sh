@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, when any is missing.
+# Installs the Debian packages the project needs, when any is missing, and builds RapidCheck for
+# the Windows cross build from its Debian source package, when not built yet.
 set -euo pipefail
 
 packages=(
@@ -24,3 +25,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# RapidCheck for the Windows cross build, from Debian's source package (quick when already built).
+bash "$(dirname "$0")/windows-rapidcheck.sh"

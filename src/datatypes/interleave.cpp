@@ -75,9 +75,9 @@ ProcessorFacts readProcessorFacts(const ProcessorQuery& query) {
   return facts;
 }
 
-#if KSC_INTERLEAVE_X86
-
 namespace {
+
+#if KSC_INTERLEAVE_X86
 
 CpuidAnswer cpuid(std::uint32_t leaf, std::uint32_t subleaf) {
   CpuidAnswer r;
@@ -92,15 +92,21 @@ std::uint64_t savedState() {
   return (std::uint64_t{high} << 32) | low;
 }
 
-}  // namespace
-
-ProcessorFacts processorFacts() { return readProcessorFacts({&cpuid, &savedState}); }
-
 #else
 
-ProcessorFacts processorFacts() { return {}; }
+CpuidAnswer cpuid(std::uint32_t, std::uint32_t) { return {}; }
+std::uint64_t savedState() { return 0; }
 
 #endif
+
+}  // namespace
+
+const ProcessorQuery& processorQuery() {
+  static constexpr ProcessorQuery query{&cpuid, &savedState};
+  return query;
+}
+
+ProcessorFacts processorFacts() { return readProcessorFacts(processorQuery()); }
 
 SupportedKernels supportedKernelsFor(const ProcessorFacts& facts) {
   SupportedKernels s;

@@ -76,6 +76,10 @@ struct ProcessorQuery {
 // Intel and others, of leaf 0x8000001D on AMD and Hygon (read only when leaf 0x80000001 reports
 // topology extensions); a leaf past the highest the processor reports is never asked.
 ProcessorFacts readProcessorFacts(const ProcessorQuery& query);
+// This processor's answers: the one place of the tree that asks the processor itself (the
+// benchmark reads its identification through it too). On other processors than x86-64 every
+// answer is zero, which reports no leaf and no saved state.
+const ProcessorQuery& processorQuery();
 // This processor's facts; on other processors than x86-64, none.
 ProcessorFacts processorFacts();
 

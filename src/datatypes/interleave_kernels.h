@@ -1,8 +1,11 @@
 // The interleaving kernels, written once over a register traits class V and compiled once for each
-// instruction set: interleave_portable.cpp, interleave_sse2.cpp and interleave_avx2.cpp each define
-// KSC_INTERLEAVE_ISA (a namespace name) and their traits, then include this file. Each source may
-// be compiled with its own instruction set flags, so everything here lives in that source's own
-// namespace and nothing of it is shared between the sources.
+// instruction set, one table each: interleave_portable.cpp (kPortableInterleave, no registers),
+// interleave_sse2.cpp (kSse2Interleave, 16-byte registers), interleave_avx2.cpp (kAvx2Interleave,
+// 32-byte registers) and interleave_avx512.cpp (kAvx512Interleave, 64-byte registers) each define
+// KSC_INTERLEAVE_ISA (a namespace name) and their traits, then include this file and make their
+// table with makeKernels. Each source may be compiled with its own instruction set flags, so
+// everything here lives in that source's own namespace and nothing of it is shared between the
+// sources.
 //
 // V provides:
 //   kBytes                 register width in bytes; 0 for none (the kernels then copy part by part)

@@ -219,6 +219,20 @@ TEST(Conformance, FixedListFindsACornerAndShrinksIt) {
 }
 
 #if KELVO_HOST_CONFORMANCE_EXPLORES
+// Sets a variable of the test's environment, or removes it with an empty value (on Windows through
+// the C runtime's own call, which has no setenv).
+void setEnvironment(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  if (*value != 0) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
 TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   ConformanceMethods m = toyMethods();
   m.setPortDimensions = [](S* s) {
@@ -242,9 +256,9 @@ TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   ASSERT_TRUE(again.failure);
   EXPECT_EQ(again.failure->foundAfter, 1);
   options.seed.clear();
-  setenv("KELVO_CONFORMANCE_SEED", r.failure->seed.c_str(), 1);
+  setEnvironment("KELVO_CONFORMANCE_SEED", r.failure->seed.c_str());
   const ConformanceReport fromEnvironment = kelvo::host::checkConformance(toySpace(), m, options);
-  unsetenv("KELVO_CONFORMANCE_SEED");
+  setEnvironment("KELVO_CONFORMANCE_SEED", "");
   ASSERT_TRUE(fromEnvironment.failure);
   EXPECT_EQ(fromEnvironment.failure->foundAfter, 1);
   EXPECT_EQ(fromEnvironment.seed, r.failure->seed);

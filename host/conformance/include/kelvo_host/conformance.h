@@ -15,14 +15,14 @@
 ///   EXPECT_TRUE(r.passed()) << r.describe();
 /// @endcode
 ///
-/// Where RapidCheck is available (kelvo_host/conformance_gen.h; every Linux build; the target then
+/// Where RapidCheck is available (kelvo_host/conformance_gen.h; Linux and Windows; the target then
 /// defines KELVO_HOST_CONFORMANCE_EXPLORES to 1, else to 0) the check first
 /// runs the author's table and the kit's corner configurations, then explores seeded random
 /// configurations and shrinks the first one that breaks an invariant to a minimal one. A failure
 /// of the fixed list is shrunk too, on every platform: port dimensions toward 1, dialog values
 /// toward their first valid ones, settings toward the first ones, while the same invariant
 /// breaks. Without
-/// RapidCheck (the Windows build) it runs the table and the corner configurations alone: the same
+/// RapidCheck it runs the table and the corner configurations alone: the same
 /// invariants over a fixed list. A failure reports the invariant, the configuration, the seed that
 /// replays it (ConformanceOptions::seed or the environment variable KELVO_CONFORMANCE_SEED) and a
 /// C++ snippet that checks that one configuration, ready to paste into a test.

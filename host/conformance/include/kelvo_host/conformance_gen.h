@@ -1,6 +1,6 @@
 /// @file
 /// Test kit: the conformance check's generators as RapidCheck generators, for authors who compose
-/// their own (Linux builds; RapidCheck is not available for the Windows build). Each shrinks toward
+/// their own (every build with RapidCheck, Linux and Windows). Each shrinks toward
 /// the first candidates of its lists, small sizes and the simplest values:
 ///
 /// @code
