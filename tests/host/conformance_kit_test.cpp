@@ -189,9 +189,10 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
     const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
     ASSERT_TRUE(r.failure) << r.describe();
     EXPECT_EQ(r.failure->invariant, c.invariant) << r.describe();
-    EXPECT_NE(
-        r.failure->snippet.find("kelvo::host::checkConformance(\"Toy\", configuration, methods)"),
-        std::string::npos);
+    EXPECT_NE(r.failure->snippet.find("subject.className = \"Toy\";"), std::string::npos);
+    EXPECT_NE(r.failure->snippet.find("kelvo::host::checkConformance(subject, configuration, "
+                                      "methods)"),
+              std::string::npos);
     EXPECT_NE(r.describe().find("broken invariant: " + std::string(c.invariant)),
               std::string::npos);
     // What the faulty configurations left was given back.
