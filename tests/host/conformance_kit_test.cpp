@@ -232,6 +232,34 @@ TEST(Conformance, AuthorsComposeTheKitsGenerators) {
   ASSERT_TRUE(r.failure);
   EXPECT_EQ(r.failure->foundAfter, 1);
 }
+
+TEST(Conformance, AShareOfConfigurationsIsValidTheOthersOffInOneAttribute) {
+  // The input accepts double and the parameter 2 or 3, of the nine types and any dialog value.
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes.clear();
+  space.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_DOUBLE};
+  space.params[0].valid.push_back(DialogValue::number(3));
+  auto offIn = [](const kelvo::host::Configuration& c) {
+    const bool type = c.inputs[0].dataType != BUILTIN_DTYPE_DOUBLE;
+    const std::string v = c.params[0].code();
+    const bool value = v != DialogValue::number(2).code() && v != DialogValue::number(3).code();
+    return static_cast<int>(type) + static_cast<int>(value);
+  };
+  for (const double share : {1.0, 0.75, 0.0}) {
+    SCOPED_TRACE(share);
+    const rc::Gen<kelvo::host::Configuration> g = kelvo::host::gen::configuration(space, share);
+    int valid = 0;
+    for (std::uint64_t seed = 0; seed < 400; ++seed) {
+      const int off = offIn(g(rc::Random(seed), rc::kNominalSize).value());
+      EXPECT_LE(off, 1);  // never two attributes off at once
+      valid += off == 0;
+    }
+    // "Any dialog value" may happen to be a valid one, so the shares are lower bounds.
+    EXPECT_GE(valid, static_cast<int>(share * 400 * 0.9)) << valid;
+    if (share == 1.0) EXPECT_EQ(valid, 400);
+    if (share == 0.0) EXPECT_LT(valid, 100);
+  }
+}
 #endif
 
 TEST(Conformance, AnyTypeTheHostHasReachesTheRegisteredOnes) {
