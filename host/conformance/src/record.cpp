@@ -171,6 +171,7 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
           return !sweepRunProblem(subject, sweep.runs.back());
         });
   } catch (...) {
+    if (!tracker.escapedFromBlock) kitFailed(tracker);
     sweep.thrown = blockException(tracker);
     sweep.thrown->invariant = "outOfMemoryHandled";
   }

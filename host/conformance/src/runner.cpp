@@ -184,6 +184,19 @@ class Runner {
   ConformanceReport report_;
 };
 
+// The report of one configuration's check, its finding aside.
+ConformanceReport reportOfOne(const Outcome& o) {
+  ConformanceReport report;
+  report.setUpMayFail = true;  // one configuration may rightly stop with its one diagnostic
+  report.checked = 1;
+  report.passedSetUp = o.passedSetUp;
+  report.stepped = o.stepped;
+  report.tuned = o.tuned;
+  report.swept = o.swept;
+  report.coverage.push_back({o.endedAt, 1});
+  return report;
+}
+
 }  // namespace
 
 ConformanceReport runCheck(const BlockSpace& space, const ConformanceMethods& methods,
@@ -213,21 +226,13 @@ ConformanceReport checkConformance(const BlockSpace& subject, const Configuratio
     validateDialogValue(configuration.params[k], fmt::format("dialog parameter {}", k));
   const double start = now();
   const Subject who{subject.className, subject.path, subject.ownCatalogs};
-  const IsolationOptions isolation{options.processes, options.timeLimit};
-  const std::vector<Outcome> outcomes = runChecks(
-      1, [&](std::size_t) { return checkOne(who, configuration, methods, options, true); },
-      [&](std::size_t) { return snippetFor(who, configuration, options); },
-      [](const Outcome&) { return true; }, isolation);
-  ConformanceReport report;
-  report.setUpMayFail = true;  // one configuration may rightly stop with its one diagnostic
-  report.seed = "";
-  const Outcome& o = outcomes.front();
-  report.checked = 1;
-  report.passedSetUp = o.passedSetUp;
-  report.stepped = o.stepped;
-  report.tuned = o.tuned;
-  report.swept = o.swept;
-  report.coverage.push_back({o.endedAt, 1});
+  const Outcome o =
+      runChecks(
+          1, [&](std::size_t) { return checkOne(who, configuration, methods, options, true); },
+          [&](std::size_t) { return snippetFor(who, configuration, options); },
+          [](const Outcome&) { return true; }, {options.processes, options.timeLimit})
+          .front();
+  ConformanceReport report = reportOfOne(o);
   if (o.violation) {
     Finding f{o.violation->invariant, o.violation->detail, configuration,
               "the configuration given"};
