@@ -184,6 +184,15 @@ class Runner {
   ConformanceReport report_;
 };
 
+void validateOne(const BlockSpace& subject, const Configuration& configuration,
+                 const ConformanceMethods& methods, const ConformanceOptions& options) {
+  validateSubject(subject);
+  validateMethods(methods);
+  validateOptions(options);
+  for (std::size_t k = 0; k < configuration.params.size(); ++k)
+    validateDialogValue(configuration.params[k], fmt::format("dialog parameter {}", k));
+}
+
 // The report of one configuration's check, its finding aside.
 ConformanceReport reportOfOne(const Outcome& o) {
   ConformanceReport report;
@@ -219,11 +228,7 @@ ConformanceReport checkConformance(const BlockSpace& space, const ConformanceMet
 ConformanceReport checkConformance(const BlockSpace& subject, const Configuration& configuration,
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options) {
-  validateSubject(subject);
-  validateMethods(methods);
-  validateOptions(options);
-  for (std::size_t k = 0; k < configuration.params.size(); ++k)
-    validateDialogValue(configuration.params[k], fmt::format("dialog parameter {}", k));
+  validateOne(subject, configuration, methods, options);
   const double start = now();
   const Subject who{subject.className, subject.path, subject.ownCatalogs};
   const Outcome o =
@@ -234,12 +239,15 @@ ConformanceReport checkConformance(const BlockSpace& subject, const Configuratio
           .front();
   ConformanceReport report = reportOfOne(o);
   if (o.violation) {
-    Finding f{o.violation->invariant, o.violation->detail, configuration,
-              "the configuration given"};
+    report.failure = Finding{};
+    Finding& f = *report.failure;
+    f.invariant = o.violation->invariant;
+    f.detail = o.violation->detail;
+    f.configuration = configuration;
+    f.origin = "the configuration given";
     f.foundAfter = 1;
     f.secondsToFind = now() - start;
     f.snippet = snippetFor(who, configuration, options);
-    report.failure = std::move(f);
   }
   report.seconds = now() - start;
   publish(report, options, checkName(options, subject.className));
