@@ -125,6 +125,19 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
          };
        },
        "outOfMemoryHandled"},
+      {"a non-standard exception, and a leak, for a refused allocation",
+       [](auto& m) {
+         m.setPortDataTypes = [](S* s) {
+           void* p = utMalloc(8);
+           if (p == nullptr) {
+             ksc::brMalloc(s, 16);
+             throw 42;
+           }
+           utFree(p);
+           sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+         };
+       },
+       "outOfMemoryHandled"},
       {"an output element never written",
        [](auto& m) { m.start = [](S* s) { return copying(s, true); }; },
        "everyOutputElementWritten"},
@@ -207,6 +220,28 @@ TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   ASSERT_TRUE(fromEnvironment.failure);
   EXPECT_EQ(fromEnvironment.failure->foundAfter, 1);
   EXPECT_EQ(fromEnvironment.seed, r.failure->seed);
+}
+
+TEST(Conformance, ASweepsFindingReplaysFromItsSeed) {
+  // Which configurations are swept follows from each one's seed, not from how many passed before.
+  ConformanceMethods m = toyMethods();
+  m.setPortDataTypes = [](S* s) {
+    if (threeD(s)) utFree(utMalloc(8));  // a refusal ignored
+    sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+  };
+  ConformanceOptions options;
+  options.corners = false;
+  options.print = false;
+  options.sweepEvery = 3;
+  options.seed = "21";
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_EQ(r.failure->invariant, "outOfMemoryHandled");
+  options.seed = r.failure->seed;
+  const ConformanceReport again = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(again.failure) << again.describe();
+  EXPECT_EQ(again.failure->invariant, "outOfMemoryHandled");
+  EXPECT_EQ(again.failure->foundAfter, 1);
 }
 
 TEST(Conformance, AuthorsComposeTheKitsGenerators) {

@@ -136,13 +136,14 @@ std::string readLiteral(const std::string& code, std::size_t& at) {
   for (++at; code.at(at) != '"'; ++at) {
     if (code[at] != '\\') {
       s += code[at];
-    } else if (code[++at] == 'n') {
-      s += '\n';
-    } else if (code[at] >= '0' && code[at] <= '7') {
+      continue;
+    }
+    const char escaped = code[++at];
+    if (escaped >= '0' && escaped <= '7') {
       s += static_cast<char>(std::stoi(code.substr(at, 3), nullptr, 8));
       at += 2;
     } else {
-      s += code[at];
+      s += escaped == 'n' ? '\n' : escaped;
     }
   }
   ++at;

@@ -157,6 +157,7 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
   std::unique_ptr<Block> block;
   Tracker tracker;
   const ConformanceMethods m = tracked(methods, tracker);
+  const LedgerMark mark = ledgerMark();
   try {
     kelvo::test::runSweep(
         [&] {
@@ -174,6 +175,10 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
     if (!tracker.escapedFromBlock) kitFailed(tracker);
     sweep.thrown = blockException(tracker);
     sweep.thrown->invariant = "outOfMemoryHandled";
+    block.reset();
+    // What the throwing run left is reported and given back, as for any run.
+    for (const HeldObject& h : releaseHeldSince(mark))
+      sweep.thrown->detail += "\n  left: " + h.describe();
   }
   block.reset();
   return sweep;

@@ -26,7 +26,7 @@ std::string checkName(const ConformanceOptions& options, const std::string& clas
 
 BlockSpace preparedSpace(const BlockSpace& space, const ConformanceMethods& methods,
                          const ConformanceOptions& options) {
-  const BlockSpace s = withHostTypes(space);
+  BlockSpace s = withHostTypes(space);
   validateSpace(s);
   validateMethods(methods);
   validateOptions(options);
