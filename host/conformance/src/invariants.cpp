@@ -15,8 +15,10 @@
 namespace kelvo::host::conformance_detail {
 namespace {
 
-using Check = std::optional<Violation> (*)(const Record&);
-using RunCheck = std::optional<Violation> (*)(const Record&, const RunRecord&);
+// A check gives what it saw when its invariant is broken; the table gives the name.
+using Detail = std::optional<std::string>;
+using Check = Detail (*)(const Record&);
+using RunCheck = Detail (*)(const Record&, const RunRecord&);
 
 struct Invariant {
   const char* name;
@@ -26,29 +28,29 @@ struct Invariant {
 
 // Judges each of the two runs, the second's detail saying so.
 template <RunCheck check>
-std::optional<Violation> eachRun(const Record& r) {
-  if (auto v = check(r, r.first)) return v;
-  if (auto v = check(r, r.second)) return Violation{v->invariant, "second run: " + v->detail};
+Detail eachRun(const Record& r) {
+  if (auto d = check(r, r.first)) return d;
+  if (auto d = check(r, r.second)) return "second run: " + *d;
   return std::nullopt;
 }
 
-std::optional<Violation> thrownAs(const RunRecord& run, const char* invariant) {
-  if (run.thrown && run.thrown->invariant == invariant) return run.thrown;
+Detail thrownAs(const std::optional<Thrown>& thrown, Thrown::Kind kind) {
+  if (thrown && thrown->kind == kind) return thrown->detail;
   return std::nullopt;
 }
 
-std::optional<Violation> noOtherException(const Record&, const RunRecord& run) {
-  return thrownAs(run, "noOtherException");
+Detail noOtherException(const Record&, const RunRecord& run) {
+  return thrownAs(run.thrown, Thrown::Kind::Other);
 }
 
-std::optional<Violation> hostAcceptsArguments(const Record&, const RunRecord& run) {
-  return thrownAs(run, "hostAcceptsArguments");
+Detail hostAcceptsArguments(const Record&, const RunRecord& run) {
+  return thrownAs(run.thrown, Thrown::Kind::Argument);
 }
 
 // No index past the block's ports, dialog parameters, run-time parameters or sample times: the
 // length of each list a call's kind indexes (data type identifiers are no list of the block).
-std::optional<Violation> indexWithinBlock(const Record&, const RunRecord& run) {
-  if (auto v = thrownAs(run, "indexWithinBlock")) return v;
+Detail indexWithinBlock(const Record&, const RunRecord& run) {
+  if (auto d = thrownAs(run.thrown, Thrown::Kind::Index)) return d;
   const std::pair<CallKind, std::size_t> lists[] = {
       {CallKind::InputPort, run.inputs.size()}, {CallKind::OutputPort, run.outputs.size()},
       {CallKind::DialogParameter, run.params},  {CallKind::RunTimeParameter, run.runTimeParams},
@@ -57,40 +59,36 @@ std::optional<Violation> indexWithinBlock(const Record&, const RunRecord& run) {
   for (const HostCall& c : run.journal.calls())
     for (const auto& [kind, count] : lists)
       if (c.kind == kind && (c.index < 0 || static_cast<std::size_t>(c.index) >= count))
-        return Violation{"indexWithinBlock",
-                         fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
-                                     callKindName(kind))};
+        return fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
+                           callKindName(kind));
   return std::nullopt;
 }
 
 // A diagnostic is attributed "<class>/<method>" and has a catalog text that fits its arguments.
-std::optional<Violation> wellFormed(const Subject& subject, const Raised& r,
-                                    const std::string& method) {
+Detail wellFormed(const Subject& subject, const Raised& r, const std::string& method) {
   const std::string expected = subject.className + "/" + method;
   if (!r.direct && r.identifier != expected)
-    return Violation{"oneDiagnostic", fmt::format("{} is attributed \"{}\", not \"{}\"",
-                                                  raisedText(r), r.identifier, expected)};
+    return fmt::format("{} is attributed \"{}\", not \"{}\"", raisedText(r), r.identifier,
+                       expected);
   const std::vector<std::string> problems =
       checkCatalog({{r.catalog(), r.key(), r.msg.arguments().size()}});
-  if (!problems.empty()) return Violation{"oneDiagnostic", raisedText(r) + ": " + problems.front()};
+  if (!problems.empty()) return raisedText(r) + ": " + problems.front();
   return std::nullopt;
 }
 
-std::optional<Violation> oneDiagnostic(const Record& rec, const RunRecord& run) {
+Detail oneDiagnostic(const Record& rec, const RunRecord& run) {
   if (run.thrown) return std::nullopt;
   if (run.raised) {
     if (auto v = wellFormed(rec.subject, *run.raised, run.phase)) return v;
     const long expected = run.raised->direct ? 0 : 1;
     if (run.diagnosticsMade != expected)
-      return Violation{"oneDiagnostic", fmt::format("{}, but {} diagnostic(s) were made for it",
-                                                    run.outcome, run.diagnosticsMade)};
+      return fmt::format("{}, but {} diagnostic(s) were made for it", run.outcome,
+                         run.diagnosticsMade);
   } else if (run.diagnosticsMade != 0) {
-    return Violation{"oneDiagnostic",
-                     fmt::format("set-up {} but {} diagnostic(s) were made and not raised",
-                                 run.passed ? "passed" : "stopped at setup", run.diagnosticsMade)};
+    return fmt::format("set-up {} but {} diagnostic(s) were made and not raised",
+                       run.passed ? "passed" : "stopped at setup", run.diagnosticsMade);
   } else if (run.passed && run.errorStatus) {
-    return Violation{"oneDiagnostic",
-                     "set-up passed with an error status pending: " + *run.errorStatus};
+    return "set-up passed with an error status pending: " + *run.errorStatus;
   }
   if (run.simulation.raised)
     return wellFormed(rec.subject, *run.simulation.raised, run.simulation.raisedIn);
@@ -120,17 +118,16 @@ const char* openAttribute(const Port& p, const Decided& required) {
   return nullptr;
 }
 
-std::optional<Violation> widthIsProduct(const Port& o, std::size_t i) {
+Detail widthIsProduct(const Port& o, std::size_t i) {
   if (!decided(o).size) return std::nullopt;
   long long product = 1;
   for (int d : o.dims) product = d == 0 || product <= (1LL << 40) / d ? product * d : -1;
   if (o.width == product) return std::nullopt;
-  return Violation{"outputsSettled", fmt::format("output {} has width {} but dimensions {}", i,
-                                                 o.width, dimsText(o.dims))};
+  return fmt::format("output {} has width {} but dimensions {}", i, o.width, dimsText(o.dims));
 }
 
 // Outputs decided after a passing set-up, except attributes open on every input.
-std::optional<Violation> outputsSettled(const Record&, const RunRecord& run) {
+Detail outputsSettled(const Record&, const RunRecord& run) {
   if (!run.passed || run.thrown) return std::nullopt;
   Decided required{true, true, true, true, true};
   for (const Port& p : run.inputs) {
@@ -143,32 +140,33 @@ std::optional<Violation> outputsSettled(const Record&, const RunRecord& run) {
   required.type = required.type && run.simMode != sysobj::SS_SIMMODE_SIZES_CALL_ONLY;
   for (std::size_t i = 0; i < run.outputs.size(); ++i) {
     if (const char* open = openAttribute(run.outputs[i], required))
-      return Violation{"outputsSettled",
-                       fmt::format("output {}'s {} is still open after set-up passed", i, open)};
+      return fmt::format("output {}'s {} is still open after set-up passed", i, open);
     if (auto v = widthIsProduct(run.outputs[i], i)) return v;
   }
   return std::nullopt;
 }
 
 // The strict level: every attribute of every port decided after a passing set-up.
-std::optional<Violation> everyPortDecided(const Record& rec, const RunRecord& run) {
+Detail everyPortDecided(const Record& rec, const RunRecord& run) {
   if (!rec.strict || !run.passed || run.thrown) return std::nullopt;
   Decided all{run.simMode != sysobj::SS_SIMMODE_SIZES_CALL_ONLY, true, true, true, true};
   for (const auto* ports : {&run.inputs, &run.outputs})
     for (std::size_t i = 0; i < ports->size(); ++i)
       if (const char* open = openAttribute((*ports)[i], all))
-        return Violation{"everyPortDecided",
-                         fmt::format("{} {}'s {} is still open after set-up passed",
-                                     ports == &run.inputs ? "input" : "output", i, open)};
+        return fmt::format("{} {}'s {} is still open after set-up passed",
+                           ports == &run.inputs ? "input" : "output", i, open);
   return std::nullopt;
 }
 
-std::optional<Violation> nothingOutstanding(const Record&, const RunRecord& run) {
+std::string listing(const std::vector<std::string>& left) {
+  std::string s;
+  for (const std::string& o : left) s += "\n  " + o;
+  return s;
+}
+
+Detail nothingOutstanding(const Record&, const RunRecord& run) {
   if (run.left.empty()) return std::nullopt;
-  std::string listing;
-  for (const std::string& o : run.left) listing += "\n  " + o;
-  return Violation{"nothingOutstanding",
-                   fmt::format("after \"{}\", once the block was gone:{}", run.outcome, listing)};
+  return fmt::format("after \"{}\", once the block was gone:{}", run.outcome, listing(run.left));
 }
 
 std::string callText(const std::vector<HostCall>& calls, std::size_t k) {
@@ -197,17 +195,16 @@ bool comparableOutputs(const Record& r) {
                     [](const auto& x, const auto& y) { return x.size() == y.size(); });
 }
 
-std::optional<Violation> deterministic(const Record& r) {
+Detail deterministic(const Record& r) {
   if (r.first.outcome != r.second.outcome)
-    return Violation{"deterministic", fmt::format("first run: {}; second run: {}", r.first.outcome,
-                                                  r.second.outcome)};
+    return fmt::format("first run: {}; second run: {}", r.first.outcome, r.second.outcome);
   if (!(r.first.journal == r.second.journal)) {
     const auto& x = r.first.journal.calls();
     const auto& y = r.second.journal.calls();
     std::size_t i = 0;
     while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
-    return Violation{"deterministic", fmt::format("the journals part at call {}: {} and then {}", i,
-                                                  callText(x, i), callText(y, i))};
+    return fmt::format("the journals part at call {}: {} and then {}", i, callText(x, i),
+                       callText(y, i));
   }
   if (!comparableOutputs(r)) return std::nullopt;
   const SimulationRecord& a = r.first.simulation;
@@ -217,37 +214,39 @@ std::optional<Violation> deterministic(const Record& r) {
       if (!unwritten(r, o, e) &&
           std::memcmp(a.outputs[o].data() + e * size,
                       r.second.simulation.outputs[o].data() + e * size, size) != 0)
-        return Violation{"deterministic",
-                         fmt::format("output {} element {} differs between two runs", o, e)};
+        return fmt::format("output {} element {} differs between two runs", o, e);
   }
   if (r.sweep && !r.sweep->runs.empty() && r.sweep->runs.back().injected == 0) {
     const kelvo::test::SweepOutcome& o = r.sweep->runs.back().outcome;
     if (!o.returned || !o.phase.empty())  // the run that needed no refusal must pass
-      return Violation{"deterministic",
-                       "set-up failed in the sweep's run that refused nothing" +
-                           (o.raised ? ": " + raisedText(*o.raised) : std::string())};
+      return "set-up failed in the sweep's run that refused nothing" +
+             (o.raised ? ": " + raisedText(*o.raised) : std::string());
   }
   return std::nullopt;
 }
 
-std::optional<Violation> everyOutputElementWritten(const Record& r) {
+Detail everyOutputElementWritten(const Record& r) {
   if (!comparableOutputs(r)) return std::nullopt;
   const SimulationRecord& a = r.first.simulation;
   for (std::size_t o = 0; o < a.outputs.size(); ++o)
     for (std::size_t e = 0; e * a.elementSizes[o] < a.outputs[o].size(); ++e)
       if (unwritten(r, o, e))
-        return Violation{"everyOutputElementWritten",
-                         fmt::format("output {} element {} (counting every step's) was not "
-                                     "wholly written",
-                                     o, e)};
+        return fmt::format(
+            "output {} element {} (counting every step's) was not "
+            "wholly written",
+            o, e);
   return std::nullopt;
 }
 
-std::optional<Violation> outOfMemoryHandled(const Record& r) {
+Detail outOfMemoryHandled(const Record& r) {
   if (!r.sweep) return std::nullopt;
-  if (r.sweep->thrown) return r.sweep->thrown;
+  if (r.sweep->thrown) {
+    const std::string plan = r.sweep->runs.empty() ? "" : r.sweep->runs.back().plan + ", then ";
+    return plan + r.sweep->thrown->detail +
+           (r.sweep->left.empty() ? "" : "; left outstanding:" + listing(r.sweep->left));
+  }
   for (const SweptRun& run : r.sweep->runs)
-    if (auto v = sweepRunProblem(r.subject, run)) return v;
+    if (auto d = sweepRunProblem(r.subject, run)) return d;
   return std::nullopt;
 }
 
@@ -297,27 +296,28 @@ const Invariant kInvariants[] = {
 
 }  // namespace
 
-std::optional<Violation> sweepRunProblem(const Subject& subject, const SweptRun& run) {
+std::optional<std::string> sweepRunProblem(const Subject& subject, const SweptRun& run) {
   const kelvo::test::SweepOutcome& o = run.outcome;
-  auto problem = [&](const std::string& what) {
-    return Violation{"outOfMemoryHandled", run.plan + ": " + what};
-  };
-  if (!run.left.empty()) {
-    std::string listing;
-    for (const std::string& h : run.left) listing += "\n  " + h;
-    return problem("left outstanding once the block was gone:" + listing);
-  }
+  auto problem = [&](const std::string& what) { return run.plan + ": " + what; };
+  if (!run.left.empty())
+    return problem("left outstanding once the block was gone:" + listing(run.left));
   if (run.injected == 0) return std::nullopt;  // judged by "deterministic"
   if (o.raised) {
     const bool own = std::find(subject.ownCatalogs.begin(), subject.ownCatalogs.end(),
                                o.raised->catalog()) != subject.ownCatalogs.end();
     if (o.raised->key() != "memoryAllocationFailed" && !own)
       return problem(o.phase + " raised " + raisedText(*o.raised));
-    if (const auto v = wellFormed(subject, *o.raised, o.phase)) return problem(v->detail);
+    if (const auto d = wellFormed(subject, *o.raised, o.phase)) return problem(*d);
   } else if (o.returned && o.phase.empty()) {
     return problem("set-up passed although the host refused it");
   }
   return std::nullopt;
+}
+
+bool judgedBySweep(const std::string& invariant) {
+  for (const Invariant& i : kInvariants)
+    if (i.name == invariant) return i.check == outOfMemoryHandled;
+  return false;
 }
 
 Outcome checkOne(const Subject& subject, const Configuration& configuration,
@@ -329,7 +329,8 @@ Outcome checkOne(const Subject& subject, const Configuration& configuration,
   outcome.swept = r.sweep.has_value();
   outcome.endedAt = outcome.swept ? "swept" : r.first.endedAt;
   for (const Invariant& i : kInvariants)
-    if (i.check != nullptr && !outcome.violation) outcome.violation = i.check(r);
+    if (i.check != nullptr && !outcome.violation)
+      if (auto detail = i.check(r)) outcome.violation = Violation{i.name, std::move(*detail)};
   return outcome;
 }
 
