@@ -62,6 +62,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelvo_host/conformance_steps.h"
 #include "kelvo_host/host.h"
 
 namespace kelvo::host {
@@ -187,10 +188,12 @@ struct BlockSpace {
 
 // --- the block's methods -------------------------------------------------------------------------
 
-/// What the check calls: the set-up methods, and optionally `start`, which begins a simulation of
+/// What the check calls: the set-up methods, and optionally a start, which begins a simulation of
 /// a block whose set-up passed (build what the block needs here, e.g. its run-time state) and
-/// returns the step function. A step gets one buffer a port, sized by the port's settled type,
-/// width and complexity; the check destroys the step function when the simulation ends.
+/// returns the step function; the check destroys the step function when the simulation ends.
+/// `begin` is the start whose step is told the time and which sample times hit
+/// (kelvo_host/conformance_steps.h; `startWith<Runner>()` makes one from a class); `start` is the
+/// older form, whose step gets the buffers alone: it still works, and is deprecated.
 struct ConformanceMethods : BlockMethods {
   using Step = std::function<void(const std::vector<const void*>& inputs,
                                   const std::vector<void*>& outputs)>;
@@ -199,7 +202,29 @@ struct ConformanceMethods : BlockMethods {
   /// The set-up methods of a table, and a start (or none).
   explicit ConformanceMethods(BlockMethods setUp, Start begin = {})
       : BlockMethods(std::move(setUp)), start(std::move(begin)) {}
+  /// The set-up methods and a start whose step is told the time (startWith<Runner>()).
+  ConformanceMethods(BlockMethods setUp, TimedStart timed)
+      : BlockMethods(std::move(setUp)), begin(std::move(timed)) {}
+  /// Deprecated: use `begin`. Used when `begin` is empty.
   Start start;
+  TimedStart begin;
+  /// What the host runs after a tuned dialog value passed the parameter check (the block's
+  /// updateRuntimeParameters); empty for a block with nothing to update.
+  Method updateRuntimeParameters;
+  /// A step may acquire host objects (allocate, create arrays): for a block that must. Off, a
+  /// step that acquires anything breaks "noStepAcquisition".
+  bool stepsMayAcquire = false;
+  /// The start the check runs: `begin`, else `start` with its step told nothing of the time;
+  /// empty when the block has neither.
+  TimedStart timedStart() const {
+    if (begin || !start) return begin;
+    return [s = start](sysobj::SysObjAdaptorSFun* S) -> TimedStep {
+      Step step = s(S);
+      if (!step) return {};
+      return [step = std::move(step)](const StepTime&, const std::vector<const void*>& in,
+                                      const std::vector<void*>& out) { step(in, out); };
+    };
+  }
 };
 
 // --- options and report --------------------------------------------------------------------------
