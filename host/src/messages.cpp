@@ -46,6 +46,7 @@ std::mutex gWarningsMutex;
 std::vector<Warning> gWarnings;
 std::size_t gWarningCapacity = kDefaultWarningCapacity;
 std::size_t gDroppedWarnings = 0;
+std::size_t gCatalogWarnings = 0;
 int gLegacyHookCalls = 0;
 
 void recordWarning(Warning w) {
@@ -105,6 +106,10 @@ void setWarningCapacity(std::size_t warnings) {
   std::lock_guard lock(gWarningsMutex);
   gWarningCapacity = warnings;
 }
+std::size_t catalogWarningsIssued() {
+  std::lock_guard lock(gWarningsMutex);
+  return gCatalogWarnings;
+}
 void clearWarnings() {
   std::lock_guard lock(gWarningsMutex);
   gWarnings.clear();
@@ -116,6 +121,10 @@ namespace detail {
 void resetMessages() {
   clearWarnings();
   setWarningCapacity(kDefaultWarningCapacity);
+  {
+    std::lock_guard lock(gWarningsMutex);
+    gCatalogWarnings = 0;
+  }
   gLegacyHookCalls = 0;
 }
 }  // namespace detail
@@ -204,6 +213,10 @@ void brsvReportAsWarning(brsvDiagnosticImpl*& diag) {
   w.msg = std::move(diag->msg);
   brsvDestroyDiagnostic(diag);
   diag = nullptr;
+  {
+    std::lock_guard lock(kelvo::host::gWarningsMutex);
+    ++kelvo::host::gCatalogWarnings;
+  }
   kelvo::host::recordWarning(std::move(w));
 }
 

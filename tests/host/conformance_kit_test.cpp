@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "conformance_toy.h"
 #include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
@@ -23,62 +24,7 @@
 
 namespace {
 
-namespace ksc = KelvoSimCommon;
-using kelvo::host::BlockSpace;
-using kelvo::host::ConformanceMethods;
-using kelvo::host::ConformanceOptions;
-using kelvo::host::ConformanceReport;
-using kelvo::host::DialogValue;
-using kelvo::host::PortSpace;
-using S = sysobj::SysObjAdaptorSFun;
-
-// A pass-through block: one input, one output, one dialog parameter (any finite value); the
-// output takes the input's type and complexity, the host propagates the rest.
-BlockSpace toySpace() {
-  BlockSpace space;
-  space.className = "Toy";
-  PortSpace in;
-  in.dataTypes = {BUILTIN_DTYPE_DOUBLE};
-  space.inputs = {in};
-  space.outputs = {PortSpace::open()};
-  space.params = {{{DialogValue::number(2)}}};
-  return space;
-}
-
-ConformanceMethods toyMethods() {
-  ConformanceMethods m;
-  m.setup = [](S* s) { return ksc::registerSFunctionParams(s, 1) == 1; };
-  m.setPortDataTypes = [](S* s) {
-    sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
-  };
-  m.setPortComplexity = [](S* s) {
-    sysobj::ssSetOutputPortComplexSignal(s, 0, sysobj::ssGetInputPortComplexSignal(s, 0));
-  };
-  return m;
-}
-
-bool threeD(S* s) { return sysobj::ssGetInputPortNumDimensions(s, 0) == 3; }
-bool frameBased(S* s) {
-  return sysobj::ssGetInputPortFrameData(s, 0) == sysobj::SIGNAL_FRAME_BASED;
-}
-double dialogNumber(S* s) {
-  const ostArray_tag* v = sysobj::ssGetSFcnParam(s, 0);
-  namespace api = matrix::detail::noninlined::ost_array_api;
-  if (v == nullptr || api::ostGetClassID(v) != ostDOUBLE_CLASS ||
-      api::ostGetNumberOfElements(v) == 0)
-    return 0;
-  return *static_cast<const double*>(api::ostGetData(v));
-}
-
-// A step that copies the input to the output, or (when `partly`) only its first element.
-ConformanceMethods::Step copying(S* s, bool partly) {
-  const auto bytes = static_cast<std::size_t>(sysobj::ssGetDataTypeSize(s, 0));
-  const auto width = static_cast<std::size_t>(sysobj::ssGetInputPortWidth(s, 0));
-  const std::size_t parts = sysobj::ssGetInputPortComplexSignal(s, 0) == 1 ? 2 : 1;
-  return [=](const std::vector<const void*>& in, const std::vector<void*>& out) {
-    std::memcpy(out[0], in[0], bytes * parts * (partly ? 1 : width));
-  };
-}
+using namespace conformance_toy;
 
 struct FaultCase {
   const char* fault;
@@ -104,6 +50,18 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
            } catch (const kelvo::host::HostDiagnosticError&) {
            }
            ksc::dspError(s, dspshared::system::memoryAllocationFailed());
+         };
+       },
+       "oneDiagnostic"},
+      {"a swallowed diagnostic beside a plain warning",
+       [](auto& m) {
+         m.setPortDimensions = [](S* s) {
+           if (!frameBased(s)) return;
+           ksc::dspWarn(s, "a plain warning makes no diagnostic", nullptr);
+           try {
+             ksc::dspError(s, dspshared::system::memoryAllocationFailed());
+           } catch (const kelvo::host::HostDiagnosticError&) {
+           }
          };
        },
        "oneDiagnostic"},
@@ -189,9 +147,10 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
     const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
     ASSERT_TRUE(r.failure) << r.describe();
     EXPECT_EQ(r.failure->invariant, c.invariant) << r.describe();
-    EXPECT_NE(
-        r.failure->snippet.find("kelvo::host::checkConformance(\"Toy\", configuration, methods)"),
-        std::string::npos);
+    EXPECT_NE(r.failure->snippet.find("subject.className = \"Toy\";"), std::string::npos);
+    EXPECT_NE(r.failure->snippet.find("kelvo::host::checkConformance(subject, configuration, "
+                                      "methods)"),
+              std::string::npos);
     EXPECT_NE(r.describe().find("broken invariant: " + std::string(c.invariant)),
               std::string::npos);
     // What the faulty configurations left was given back.
@@ -349,6 +308,28 @@ TEST(Conformance, RefusesWhatItCannotCheckByName) {
        "the seed \"12ab\" (ConformanceOptions::seed) is not a number"},
       {"no method", [](auto&, auto& m, auto&) { m = ConformanceMethods{}; },
        "every method is empty"},
+      {"a share above 1", [](auto&, auto&, auto& o) { o.validShare = 1.5; },
+       "a valid share of 1.5 is not from 0 to 1"},
+      {"a time limit of 0", [](auto&, auto&, auto& o) { o.timeLimit = 0; },
+       "a time limit of 0 seconds"},
+      {"a valid type outside the whole list",
+       [](auto& s, auto&, auto&) { s.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_INT8}; },
+       "input port 0 has a valid data type that is not among its candidates"},
+      {"a valid value whose dimensions do not match its values",
+       [](auto& s, auto&, auto&) {
+         s.params[0].valid[0].dims = {2, 2};
+       },
+       "dialog parameter 0's valid value 0 has dimensions of 4 elements but 1 values"},
+      {"a table entry's malformed dialog value",
+       [](auto& s, auto&, auto&) {
+         kelvo::host::Configuration c = kelvo::host::cornerConfigurations(s).front();
+         c.params[0].imag = {1, 2};
+         s.table.push_back(c);
+       },
+       "table entry 0's dialog parameter 0 has 1 values but 2 imaginary parts"},
+      {"a class name holding a NUL",
+       [](auto& s, auto&, auto&) { s.className = std::string("To\0y", 4); },
+       "the block class name holds a NUL character"},
   };
   for (const BadInput& c : cases) {
     SCOPED_TRACE(c.what);
@@ -362,6 +343,90 @@ TEST(Conformance, RefusesWhatItCannotCheckByName) {
     } catch (const kelvo::host::ConformanceError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(Conformance, WarningsAreNoFalseAlarm) {
+  // Plain-text and catalog warnings in every configuration, with the warnings kept and with every
+  // one dropped by the capacity: a correct block still passes.
+  ConformanceMethods m = toyMethods();
+  m.setPortDimensions = [](S* s) {
+    ksc::dspWarn(s, "a plain warning", "toy:plain");
+    ksc::dspWarning(dspshared::system::memoryAllocationFailed());
+  };
+  ConformanceOptions options;
+  options.seed = "2";
+  options.print = false;
+  for (const std::size_t capacity : {kelvo::host::kDefaultWarningCapacity, std::size_t{0}}) {
+    SCOPED_TRACE(capacity);
+    kelvo::host::setWarningCapacity(capacity);
+    const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+    EXPECT_TRUE(r.passed()) << r.describe();
+  }
+  kelvo::host::setWarningCapacity(kelvo::host::kDefaultWarningCapacity);
+}
+
+TEST(Conformance, StrictLevelFindsAPortLeftOpen) {
+  // The toy block leaves an inherited input frame setting open: sound by default, a finding at the
+  // strict level (a host would refuse the model later).
+  ConformanceOptions options;
+  options.seed = "4";
+  options.print = false;
+  const ConformanceReport lenient =
+      kelvo::host::checkConformance(toySpace(), toyMethods(), options);
+  EXPECT_TRUE(lenient.passed()) << lenient.describe();
+  options.strict = true;
+  const ConformanceReport strict = kelvo::host::checkConformance(toySpace(), toyMethods(), options);
+  ASSERT_TRUE(strict.failure) << strict.describe();
+  EXPECT_EQ(strict.failure->invariant, "everyPortDecided");
+  EXPECT_NE(strict.failure->detail.find("input 0's"), std::string::npos) << strict.describe();
+  EXPECT_NE(strict.failure->snippet.find("options.strict = true;"), std::string::npos);
+}
+
+TEST(Conformance, ACheckWhoseConfigurationsNeverPassSetUpFails) {
+  ConformanceMethods m = toyMethods();
+  m.setup = [](S*) { return false; };
+  ConformanceOptions options;
+  options.seed = "6";
+  options.print = false;
+  BlockSpace space = toySpace();
+  const ConformanceReport r = kelvo::host::checkConformance(space, m, options);
+  EXPECT_FALSE(r.failure) << r.describe();
+  EXPECT_EQ(r.passedSetUp, 0);
+  EXPECT_FALSE(r.passed());
+  EXPECT_NE(r.describe().find("no configuration passed set-up"), std::string::npos) << r.describe();
+  space.noValidConfiguration = true;
+  EXPECT_TRUE(kelvo::host::checkConformance(space, m, options).passed());
+}
+
+TEST(Conformance, ShrinkingMovesEveryIrrelevantAttributeToItsFirstCandidate) {
+  // A leak for a 16-bit input and nothing else: whatever configuration finds it, the shrunk one
+  // keeps the type and has every other attribute at its first candidate.
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes.clear();  // the nine built-in types
+  ConformanceMethods m = toyMethods();
+  m.setPortDimensions = [](S* s) {
+    if (sysobj::ssGetInputPortDataType(s, 0) == BUILTIN_DTYPE_INT16) ksc::brMalloc(s, 8);
+  };
+  ConformanceOptions options;
+  options.print = false;
+  options.corners = !kelvo::host::conformanceExplores();
+  for (const char* seed : {"11", "12", "13"}) {
+    SCOPED_TRACE(seed);
+    options.seed = seed;
+    const ConformanceReport r = kelvo::host::checkConformance(space, m, options);
+    ASSERT_TRUE(r.failure) << r.describe();
+    const kelvo::host::Port& in = r.failure->configuration.inputs[0];
+    EXPECT_EQ(in.dataType, BUILTIN_DTYPE_INT16);
+    EXPECT_EQ(in.dims, (std::vector<int>{1, 1})) << r.describe();
+    EXPECT_EQ(in.frame, sysobj::SIGNAL_SAMPLE_BASED) << r.describe();
+    EXPECT_EQ(in.complexity, sysobj::SIGNAL_REAL) << r.describe();
+    EXPECT_EQ(in.sampleTime, 0.01) << r.describe();
+    EXPECT_EQ(r.failure->configuration.params[0].code(), DialogValue::number(2).code());
+    EXPECT_EQ(r.failure->configuration.settings.simMode, sysobj::SS_SIMMODE_NORMAL);
+    EXPECT_EQ(r.failure->configuration.settings.dataTypeOverride, 0);
+    EXPECT_EQ(r.failure->sizeShrunk, 1u) << r.describe();  // the type alone is off its first
+    EXPECT_EQ(r.failure->shrinkChanges.size(), static_cast<std::size_t>(r.failure->shrinkSteps));
   }
 }
 

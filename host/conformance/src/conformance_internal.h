@@ -1,5 +1,8 @@
-// Internals shared by the conformance check's sources: port choices, the checks of a space and of
-// options, and one configuration's run against the invariants.
+// Internals shared by the conformance check's rooms: the space's data (space.cpp), the corner
+// configurations (corners.cpp), recording a configuration's runs (record.cpp, simulation.cpp),
+// judging them (invariants.cpp), shrinking (shrink.cpp), printing (snippet.cpp), the report
+// (report.cpp), the entry checks (validate.cpp), the seed (seed.cpp), exploration (explore_*.cpp)
+// and the runner that owns the sequence (runner.cpp).
 #pragma once
 
 #include <array>
@@ -14,6 +17,8 @@
 
 namespace kelvo::host::conformance_detail {
 
+// --- the space (space.cpp) ---
+
 // One port's pick from its candidates.
 struct PortChoice {
   int dataType = BUILTIN_DTYPE_DOUBLE;
@@ -26,21 +31,58 @@ struct PortChoice {
 std::vector<int> shapeDims(Shape shape, int a, int b, int c);
 void applyTiming(Port& p, Timing timing, double rate);
 Port makePort(const PortChoice& c, double rate);
-// A port space's data types, the nine built-ins for an empty list; kAnyHostType becomes the
-// built-ins and every type registered now.
+// A list of data types, the nine built-ins for an empty one; kAnyHostType becomes the built-ins
+// and every type registered now.
+std::vector<int> expandTypes(const std::vector<int>& types);
 std::vector<int> typesOf(const PortSpace& s);
-// The space with kAnyHostType replaced in every port by the types the host has now, so that the
-// whole check (fixed list, exploration, shrinking) picks from the same list.
+// The space with kAnyHostType replaced in every port (and every valid list) by the types the host
+// has now, so that the whole check picks from the same list.
 BlockSpace withHostTypes(const BlockSpace& space);
 // Empty, NaN, Inf, negative, huge, non-integer, complex, text and missing values.
 std::vector<DialogValue> cornerDialogValues();
 
-// ConformanceError for a space, methods or options the check cannot work with.
+// One port's candidates of one attribute, as the valid configurations draw them.
+struct PortPools {
+  std::vector<int> dataTypes;
+  std::vector<Shape> shapes;
+  std::vector<sysobj::PortFrameData> frames;
+  std::vector<sysobj::PortComplexity> complexities;
+  std::vector<Timing> timings;
+};
+enum class Attribute { DataType, Shape, Frame, Complexity, Timing };
+// The whole lists of a port, and its valid ones (the whole list where no valid one is given).
+PortPools wholePools(const PortSpace& s);
+PortPools validPools(const PortSpace& s);
+// The valid pools with `attribute` drawn from outside its valid list; empty when nothing is.
+std::optional<PortPools> outsidePools(const PortSpace& s, Attribute attribute);
+// The first candidate a shrink moves each attribute of a port toward.
+PortChoice firstChoice(const PortSpace& s);
+// The corner configurations of a validated space (corners.cpp).
+std::vector<Configuration> cornersOf(const BlockSpace& space);
+
+// --- the entry's checks (validate.cpp) ---
+
 void validateSpace(const BlockSpace& space);
+void validateSubject(const BlockSpace& subject);
 void validateMethods(const ConformanceMethods& methods);
 void validateOptions(const ConformanceOptions& options);
-// The seed of the options, else of KELVO_CONFORMANCE_SEED, else from the clock.
-std::uint64_t seedOf(const ConformanceOptions& options);
+void validateDialogValue(const DialogValue& v, const std::string& where);
+
+// --- the seed (seed.cpp) ---
+
+// The exploration's seed, parsed once at the entry and printed once in the report.
+struct Seed {
+  std::uint64_t value = 0;
+  // The seed of the i-th explored configuration: the seed itself first, so that a reported seed
+  // replays its configuration as the first one.
+  Seed at(int i) const;
+  std::string text() const { return std::to_string(value); }
+};
+// The options' seed, else KELVO_CONFORMANCE_SEED's (for every check, or the entry naming
+// `check`), else one from the clock.
+Seed seedOf(const ConformanceOptions& options, const std::string& check);
+
+// --- one configuration's check (record.cpp, invariants.cpp) ---
 
 // Who is checked: the block's class and path, and its own catalogs.
 struct Subject {
@@ -49,40 +91,67 @@ struct Subject {
   std::vector<std::string> ownCatalogs;
 };
 
-// Counts of what the checks of one call did.
-struct Counts {
-  int passedSetUp = 0;
-  int swept = 0;
-  int stepped = 0;
-};
+// Records what `configuration`'s runs do and judges them against every invariant; `sweep` adds
+// the allocation-failure sweep (when set-up passes).
+Outcome checkOne(const Subject& subject, const Configuration& configuration,
+                 const ConformanceMethods& methods, const ConformanceOptions& options, bool sweep);
 
-// Checks one configuration against every invariant; `sweep` adds the allocation-failure sweep
-// (when set-up passes).
-std::optional<Violation> checkOne(const Subject& subject, const Configuration& configuration,
-                                  const ConformanceMethods& methods,
-                                  const ConformanceOptions& options, bool sweep, Counts& counts);
+// --- printing (snippet.cpp) ---
 
-// The snippet that checks `configuration` again.
-std::string snippetFor(const std::string& className, const Configuration& configuration);
-// The report's finding for a configuration that broke an invariant, with its snippet.
-Finding findingOf(const Violation& v, const std::string& className, const Configuration& c,
-                  std::string origin, int foundAfter, double seconds);
+// `text` in double quotes, quotes and backslashes escaped, and each other character as `escape`
+// says (empty: as it is).
+std::string quoted(const std::string& text, std::string (*escape)(unsigned char c));
+// A C++ string literal of `text`, every character that needs it escaped.
+std::string cppString(const std::string& text);
+// A C++ expression of `v` that reads back as the same double (negative zero, NaN, infinities and
+// subnormals included).
+std::string doubleCode(double v);
+// The snippet that checks `configuration` again as the whole check judged it.
+std::string snippetFor(const Subject& subject, const Configuration& configuration,
+                       const ConformanceOptions& options);
+// Short words for the report: "frame-based", "int16", "[0.25, 0.5]".
+std::string typeName(int id);
+std::string frameName(sysobj::PortFrameData f);
+std::string complexityName(sysobj::PortComplexity c);
+std::string dimsText(const std::vector<int>& dims);
+std::string timingText(const Port& p);
+std::string valueText(const DialogValue& v);
+std::string simModeName(sysobj::SS_SimMode mode);
 
-// Checks one configuration; a counted one joins the report's numbers.
-using CheckFunction = std::function<std::optional<Violation>(const Configuration&, bool counted)>;
-// An exploration: from `seed`, checking with `check`, filling the report's failure; `start` is
-// when the check began (the time budget counts from it).
-using Explorer = std::function<void(std::uint64_t seed, const CheckFunction& check,
-                                    ConformanceReport& report, double start)>;
-// The check: the inputs' checks, the fixed list, then `explorer` when it is set.
+// --- shrinking (shrink.cpp) ---
+
+// Checks candidates in rounds and gives back, in order, the outcomes up to the first whose
+// violation stopAt accepts.
+using CheckCandidates = std::function<std::vector<Outcome>(
+    const std::vector<Configuration>& candidates, const std::string& invariant)>;
+// How far a configuration is from the space's simplest: every attribute's distance from its first
+// candidate, and the elements of its ports and dialog values.
+std::size_t distance(const BlockSpace& space, const Configuration& c);
+// Shrinks the finding's configuration while the same invariant breaks, at most `runs` candidate
+// runs; the finding's configuration, detail, sizes, steps and changes follow.
+void shrink(const BlockSpace& space, const CheckCandidates& check, int runs, Finding& f);
+
+// --- exploration (explore_rapidcheck.cpp or explore_none.cpp) ---
+
+// The configuration an exploration gives for one seed; empty where the build cannot explore.
+using Generate = std::function<Configuration(std::uint64_t seed)>;
+Generate spaceGenerator(const BlockSpace& space, const ConformanceOptions& options);
+
+// --- the runner (runner.cpp) and the report (report.cpp) ---
+
+// The check of a validated space (kAnyHostType expanded) exploring with `generate`.
 ConformanceReport runCheck(const BlockSpace& space, const ConformanceMethods& methods,
-                           const ConformanceOptions& options, const Explorer& explorer);
-// Shrinks a failure of the fixed list: ports' dimensions toward 1, dialog values toward their
-// first valid ones, settings toward the first ones, while the same invariant breaks; at most
-// `runs` candidate runs.
-void shrinkFixed(const BlockSpace& space, const CheckFunction& check, int runs, Finding& f);
-// The exploration of the space's own configurations, where RapidCheck is available.
-Explorer spaceExplorer(const BlockSpace& space, const ConformanceOptions& options);
+                           const ConformanceOptions& options, const Generate& generate);
+// The space's host types expanded and everything checked: what every entry point does first.
+BlockSpace preparedSpace(const BlockSpace& space, const ConformanceMethods& methods,
+                         const ConformanceOptions& options);
+// The check's name: the option's, else the block's class.
+std::string checkName(const ConformanceOptions& options, const std::string& className);
+// Prints the report and writes its files, as the options say.
+void publish(const ConformanceReport& report, const ConformanceOptions& options,
+             const std::string& name);
+// The report directory the options or the environment name; empty for none.
+std::string reportDirectory(const ConformanceOptions& options);
 
 // Seconds on a steady clock.
 double now();

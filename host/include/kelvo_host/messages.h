@@ -65,6 +65,9 @@ KELVO_HOST_API const std::vector<Warning>& warnings();
 KELVO_HOST_API std::size_t droppedWarnings();
 KELVO_HOST_API void setWarningCapacity(std::size_t warnings);
 KELVO_HOST_API void clearWarnings();
+/// Catalog warnings (brsvReportAsWarning, each spending a diagnostic the block made) issued since
+/// the last resetHost, the dropped ones included: what a count of diagnostics made subtracts.
+KELVO_HOST_API std::size_t catalogWarningsIssued();
 
 /// The host catalog's English text for a key (fmt placeholders {0}, {1}, ...), if it has one.
 KELVO_HOST_API std::optional<std::string> catalogText(const std::string& catalog,

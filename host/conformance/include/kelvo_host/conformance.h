@@ -9,48 +9,68 @@
 ///   kelvo::host::BlockSpace space;
 ///   space.className = "ScaledFirTrigger";
 ///   space.inputs = {kelvo::host::PortSpace{}, kelvo::host::PortSpace{}};
+///   space.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE};
 ///   space.outputs = {kelvo::host::PortSpace::open()};
 ///   space.params = {{{kelvo::host::DialogValue::doubles({0.25, 0.5})}}, ...};
 ///   const kelvo::host::ConformanceReport r = kelvo::host::checkConformance(space, methods);
 ///   EXPECT_TRUE(r.passed()) << r.describe();
 /// @endcode
 ///
-/// Where RapidCheck is available (kelvo_host/conformance_gen.h; every Linux build; the target then
-/// defines KELVO_HOST_CONFORMANCE_EXPLORES to 1, else to 0) the check first
-/// runs the author's table and the kit's corner configurations, then explores seeded random
-/// configurations and shrinks the first one that breaks an invariant to a minimal one. A failure
-/// of the fixed list is shrunk too, on every platform: port dimensions toward 1, dialog values
-/// toward their first valid ones, settings toward the first ones, while the same invariant
-/// breaks. Without
-/// RapidCheck (the Windows build) it runs the table and the corner configurations alone: the same
-/// invariants over a fixed list. A failure reports the invariant, the configuration, the seed that
-/// replays it (ConformanceOptions::seed or the environment variable KELVO_CONFORMANCE_SEED) and a
-/// C++ snippet that checks that one configuration, ready to paste into a test.
+/// The check runs, in this order: the author's table, the kit's corner configurations (see
+/// cornerConfigurations), then, where the build explores (conformanceExplores(); RapidCheck was
+/// found when the kit was built), seeded random configurations. About three in four explored
+/// configurations are valid in every attribute (each port attribute from the port's `valid` lists,
+/// each dialog value from the parameter's valid values; ConformanceOptions::validShare), the others
+/// take exactly one attribute from outside: one port attribute from the whole space, or one dialog
+/// value from the kit's "any dialog value". The first configuration that breaks an invariant,
+/// from any origin, is shrunk: each attribute moves toward its first candidate (settings, data
+/// types, frames, complexities, timings; shapes toward a scalar, dimensions toward 1, dialog values
+/// toward the first valid one) while the same invariant breaks. The report gives the invariant,
+/// the configuration, what shrinking changed, the seed that replays it, and a C++ snippet that
+/// checks that one configuration, ready to paste into a test.
+///
+/// The seed: ConformanceOptions::seed, else the environment variable KELVO_CONFORMANCE_SEED, else
+/// the clock. KELVO_CONFORMANCE_SEED is a decimal number for every check of the process, or a
+/// list "ScaledFirTrigger:123,Other:7" naming the check each seed is for (the check's name is
+/// ConformanceOptions::name, else the block's class); a check the list does not name takes its
+/// seed from the clock. A seed replays the explored configurations in order, the reported one
+/// first; the fixed list needs none.
+///
+/// Every check prints its summary and coverage table (configurations by origin and by where they
+/// ended) to standard output, on a pass too (ConformanceOptions::print). With
+/// ConformanceOptions::reportDirectory or KELVO_CONFORMANCE_REPORT naming a directory it also
+/// writes the report there as JSON and as JUnit XML, in files named after the check (NAME.json,
+/// NAME.xml).
 ///
 /// The invariants, each checked for every configuration:
-///  - "oneDiagnostic": set-up passes, or stops with exactly one diagnostic, attributed
-///    "<class>/<phase>", whose identifier has a catalog text whose placeholders fit its arguments;
-///    a passing set-up creates no diagnostic it then swallows, and leaves no error status;
-///  - "noOtherException": nothing but a diagnostic leaves a method (any other exception fails,
-///    the kit's own errors included, except those below);
+///  - "noOtherException": nothing but a diagnostic leaves a method of the block (the kit's own
+///    errors included, except those of indexWithinBlock and hostAcceptsArguments).
 ///  - "indexWithinBlock": no port, dialog parameter, run-time parameter or sample time index
-///    beyond the block's was asked for (the kit's IndexError, or an index in the journal);
-///  - "hostAcceptsArguments": no block-side setter was refused (the kit's ArgumentError);
-///  - "nothingOutstanding": no host object is left once the block is gone, passed or failed;
-///  - "outputsSettled": after a passing set-up every output's data type, dimensions, complexity,
-///    frame setting and sample time is decided (an attribute open on every input may stay open
-///    on the outputs: nothing could settle it; so may the data type when the host asks for sizes
-///    only), and its width is the product of its dimensions;
-///  - "deterministic": the configuration run again gives the same outcome, the same journal and,
-///    after steps, the same outputs;
-///  - "outOfMemoryHandled": for a sample of passing configurations, failing the k-th host
-///    acquisition of set-up, for every k (once, and from k on), ends in "memoryAllocationFailed",
-///    the host's std::bad_alloc, or a diagnostic of one of the block's own catalogs, with nothing
-///    outstanding;
-///  - "everyOutputElementWritten": after every step, every element of every output was written
-///    (the kit poisons the output buffers before each step).
-/// What a configuration leaves in the ledger is reported and then given back, so the exploration
-/// goes on and the test's fixture sees a clean host.
+///    beyond the block's was asked for.
+///  - "hostAcceptsArguments": no block-side setter was refused (the kit's ArgumentError).
+///  - "oneDiagnostic": set-up passes, or stops with exactly one well-formed diagnostic, and a
+///    passing set-up made no diagnostic it swallowed and left no error status.
+///  - "outputsSettled": after a passing set-up every output attribute is decided, unless it is
+///    open on every input, and each output's width is the product of its dimensions.
+///  - "everyPortDecided": (strict level only) after a passing set-up every attribute of every
+///    port, inputs included, is decided.
+///  - "nothingOutstanding": no host object is left once the block is gone, passed or failed.
+///  - "deterministic": the configuration run again gives the same outcome, the same journal and
+///    the same outputs.
+///  - "everyOutputElementWritten": after every simulation step every element of every output
+///    was written.
+///  - "outOfMemoryHandled": for a sample of passing configurations, every refused host
+///    acquisition of set-up ends in "memoryAllocationFailed", the host's std::bad_alloc or a
+///    diagnostic of one of the block's own catalogs, with nothing outstanding.
+///  - "noCrash": no configuration ends the process that runs it (a signal, an unhandled
+///    exception), which worker processes turn into a finding.
+///  - "withinTimeLimit": no phase, step or tuning runs past ConformanceOptions::timeLimit.
+///
+/// Diagnostics made are counted from the ledger's diagnostic acquisitions, less the catalog
+/// warnings issued (dropped ones included); a plain-text warning (dspWarn) makes none. The
+/// strict level (ConformanceOptions::strict) adds "everyPortDecided": what a host would refuse
+/// later and the block should have caught. What a configuration leaves in the ledger is reported
+/// and then given back, so the exploration goes on and the test's fixture sees a clean host.
 #pragma once
 
 #include <cstddef>
@@ -70,7 +90,7 @@ namespace kelvo::host {
 // --- the space a block lives in ------------------------------------------------------------------
 
 /// The shapes a port can have: the dimensions follow (sizes from 1 to 6 when generated; the corner
-/// configurations use 1, 3 and 4).
+/// configurations use 4 by 3 by 2 and 1 by 1 by 1).
 enum class Shape { Scalar, Column, Row, Matrix, ThreeD, OneD, Dynamic };
 /// The sample times a port can have: inherited (-1), continuous (0), constant (inf), the model's
 /// discrete rate, that rate with an offset of half a period, or another discrete rate (twice it).
@@ -79,6 +99,15 @@ enum class Timing { Discrete, DiscreteOffset, OtherRate, Inherited, Continuous, 
 /// The candidates of one port. Generation picks one of each list (list an entry more than once
 /// to make it more likely); shrinking moves toward the first entries.
 struct PortSpace {
+  /// What the block accepts on this port, each list a part of the whole list below; an empty list
+  /// accepts the whole one. A valid configuration draws every attribute from these lists.
+  struct Valid {
+    std::vector<int> dataTypes;  ///< may hold kAnyHostType
+    std::vector<Shape> shapes;
+    std::vector<sysobj::PortFrameData> frames;
+    std::vector<sysobj::PortComplexity> complexities;
+    std::vector<Timing> timings;
+  };
   /// BUILTIN_DTYPE_DOUBLE ... BUILTIN_DTYPE_BOOLEAN, registered identifiers (fixed point), -1
   /// (still open), kAnyHostType; empty for the nine built-in types.
   std::vector<int> dataTypes;
@@ -96,6 +125,7 @@ struct PortSpace {
                                                    sysobj::SIGNAL_COMPLEXITY_INHERITED};
   std::vector<Timing> timings{Timing::Discrete,  Timing::DiscreteOffset, Timing::OtherRate,
                               Timing::Inherited, Timing::Continuous,     Timing::Constant};
+  Valid valid;
   /// An output the host leaves to the block: type, size, complexity, frames and rate open.
   static PortSpace open();
 };
@@ -131,9 +161,11 @@ struct DialogValue {
   std::size_t elements() const;
 };
 
-/// The candidates of one dialog parameter: the values the author says are valid, mixed (when
-/// `anyValue`) with the kit's "any dialog value": every array class, empty, sparse, complex, NaN,
-/// Inf, huge, negative, non-integer, one-dimensional and non-numeric values, and a missing one.
+/// The candidates of one dialog parameter: the values the author says are valid and (when
+/// `anyValue`) the kit's "any dialog value": every array class, empty, sparse, complex, NaN, Inf,
+/// huge, negative, non-integer, one-dimensional and non-numeric values, and a missing one. A valid
+/// configuration takes a valid value (any dialog value when there is none); an invalid one may
+/// take any dialog value for one parameter.
 struct ParamSpace {
   std::vector<DialogValue> valid;
   bool anyValue = true;
@@ -165,8 +197,8 @@ struct Configuration {
   /// Statements that fill a Configuration named `name` with this one (for the report's snippet),
   /// after statements that register again each registered type its ports have ("type9").
   std::string code(const std::string& name = "configuration") const;
-  /// How big it is: the elements of every port with known dimensions and of every dialog value;
-  /// what shrinking makes small.
+  /// The elements of every port with known dimensions and of every dialog value. (A finding's
+  /// sizes count more: every attribute's distance from its first candidate.)
   std::size_t size() const;
 };
 
@@ -184,6 +216,9 @@ struct BlockSpace {
   std::vector<std::string> ownCatalogs;
   /// The author's own configurations, checked first, on every platform.
   std::vector<Configuration> table;
+  /// The block has no valid configuration in this space: a check none of whose configurations
+  /// passes set-up passes (else it fails, saying so).
+  bool noValidConfiguration = false;
 };
 
 // --- the block's methods -------------------------------------------------------------------------
@@ -235,9 +270,14 @@ struct ConformanceOptions {
   /// Time budget of the exploration in seconds; the fixed list always runs whole.
   double seconds = 20;
   /// The seed of the exploration, a decimal number; empty takes KELVO_CONFORMANCE_SEED from the
-  /// environment, and without one a seed from the clock. A reported seed replays the failing
-  /// configuration as the first one explored.
+  /// environment (see the file comment), and without one a seed from the clock. A reported seed
+  /// replays the failing configuration as the first one explored.
   std::string seed;
+  /// The check's name: what KELVO_CONFORMANCE_SEED's "name:seed" entries and the report files
+  /// name; empty is the block's class.
+  std::string name;
+  /// The share of explored configurations valid in every attribute, from 0 to 1.
+  double validShare = 0.75;
   /// Simulation steps a configuration whose set-up passed, when the methods have `start`.
   int steps = 6;
   /// The allocation-failure sweep runs for every n-th configuration whose set-up passed (the first
@@ -248,6 +288,20 @@ struct ConformanceOptions {
   int shrinkRuns = 1000;
   /// The kit's corner configurations (with the author's table); off leaves the table alone.
   bool corners = true;
+  /// The strict level: adds "everyPortDecided" (a passing set-up leaves no attribute of any port
+  /// open, inputs included).
+  bool strict = false;
+  /// Seconds one phase, step or tuning may run before it counts as a hang ("withinTimeLimit");
+  /// above 0.
+  double timeLimit = 5;
+  /// Run the configurations in worker processes where the platform can (Linux), so that a crash
+  /// or a hang is a finding ("noCrash", "withinTimeLimit") and the check goes on.
+  bool processes = true;
+  /// Print the summary and the coverage table to standard output, on a pass too.
+  bool print = true;
+  /// Also write the report as NAME.json and NAME.xml (JUnit) into this directory; empty takes
+  /// KELVO_CONFORMANCE_REPORT from the environment, and without one writes no files.
+  std::string reportDirectory;
 };
 
 /// A configuration that broke an invariant.
@@ -262,7 +316,16 @@ struct Finding {
   std::size_t sizeFound = 0;
   std::size_t sizeShrunk = 0;
   int shrinkSteps = 0;
+  /// What each shrinking step changed: "output 0 frame: frame-based -> sample-based".
+  std::vector<std::string> shrinkChanges;
   std::string snippet;  ///< C++ that checks this one configuration again
+};
+
+/// One row of the coverage table: how many configurations ended where (`ended`: "passed set-up",
+/// "stepped", "swept", "setPortDataTypes raised dspshared:system:settingWrong3", ...).
+struct CoverageRow {
+  std::string ended;
+  int count = 0;
 };
 
 struct ConformanceReport {
@@ -270,20 +333,35 @@ struct ConformanceReport {
   int passedSetUp = 0;    ///< of them, with a passing set-up
   int swept = 0;          ///< of them, swept with refused acquisitions
   int stepped = 0;        ///< of them, stepped
+  int tuned = 0;          ///< of them, tuned between steps
   bool explored = false;  ///< random configurations were explored (RapidCheck available)
   std::string seed;       ///< the exploration's seed
   double seconds = 0;
   std::optional<Finding> failure;
-  /// True when configurations were checked and none broke an invariant.
-  bool passed() const { return checked > 0 && !failure; }
+  /// Configurations by origin: the author's table, the corner configurations, explored.
+  int fromTable = 0;
+  int fromCorners = 0;
+  int fromExploration = 0;
+  /// Configurations by where they ended, in the order first seen.
+  std::vector<CoverageRow> coverage;
+  /// Whether a check none of whose configurations passed set-up may pass (the space said the
+  /// block has no valid configuration, or one configuration was checked).
+  bool setUpMayFail = false;
+  /// True when configurations were checked, none broke an invariant, and (unless setUpMayFail)
+  /// some passed set-up.
+  bool passed() const { return checked > 0 && !failure && (passedSetUp > 0 || setUpMayFail); }
   /// "checked 300 configurations (212 passed set-up, ...) in 1.9 s, seed 123: no invariant
   /// broken", or the broken invariant with the configuration, the seed and the snippet.
   std::string describe() const;
+  /// The coverage table, one line a row: origins, then where configurations ended.
+  std::string coverageTable() const;
 };
 
 /// What the check throws for a space, methods or options it cannot check with: no ports, no
-/// output, an empty candidate list, a parameter with nothing to generate, a budget of 0, a seed
-/// that is not a number, no method at all. The text names what is wrong.
+/// output, an empty candidate list, a valid list outside its whole list, a parameter with nothing
+/// to generate, a dialog value whose dimensions do not match its values, a class name holding a
+/// NUL, a budget of 0, a share outside 0..1, a time limit of 0, a seed that is not a number, a
+/// report directory that cannot be written, no method at all. The text names what is wrong.
 class ConformanceError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
@@ -292,21 +370,34 @@ class ConformanceError : public std::invalid_argument {
 /// Checks a block across its space (above). Throws ConformanceError for bad input.
 ConformanceReport checkConformance(const BlockSpace& space, const ConformanceMethods& methods,
                                    const ConformanceOptions& options = {});
-/// Checks one configuration of the block of class `className` against every invariant (the
-/// allocation-failure sweep included): what a report's snippet calls.
+/// Checks one configuration of the block `subject` names (its class, path and own catalogs; its
+/// ports, parameters and table are not used) against every invariant, the allocation-failure
+/// sweep included: what a report's snippet calls.
+ConformanceReport checkConformance(const BlockSpace& subject, const Configuration& configuration,
+                                   const ConformanceMethods& methods,
+                                   const ConformanceOptions& options = {});
+/// The same for a block of class `className` at the default path, with no catalogs of its own.
 ConformanceReport checkConformance(const std::string& className, const Configuration& configuration,
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options = {});
 
 /// The kit's corner configurations of a space: a base configuration (the author's first table
-/// entry, else the first candidate of every list and the first valid value of every parameter),
-/// then each candidate of each port's lists in turn (each shape at sizes 4, 3, 2 and at size 1)
-/// with the rest at the base, every input at each of input 0's sample times together, the valid
-/// and the corner dialog values (empty, NaN, Inf, negative, huge, non-integer, complex, text,
-/// missing) one parameter at a time, and each block setting.
+/// entry, else the first valid candidate of every list at sizes 4 by 3 by 2 and the first valid
+/// value of every parameter), then each candidate of each port's lists in turn (each shape at
+/// sizes 4 by 3 by 2 and at 1 by 1 by 1) with the rest at the base, every input at each of input
+/// 0's sample times together, the valid and the corner dialog values (empty, NaN, Inf, negative,
+/// huge, non-integer, complex, text, missing) one parameter at a time, and each block setting.
 std::vector<Configuration> cornerConfigurations(const BlockSpace& space);
 
 /// Whether this build explores with RapidCheck (else the fixed list alone runs).
 bool conformanceExplores();
+
+/// An invariant of the check: its name and its contract, as the list above gives them.
+struct ConformanceInvariant {
+  std::string name;
+  std::string contract;
+};
+/// Every invariant the check judges, in the order it judges them.
+std::vector<ConformanceInvariant> conformanceInvariants();
 
 }  // namespace kelvo::host

@@ -1,7 +1,9 @@
 /// @file
 /// Test kit: the conformance check's generators as RapidCheck generators, for authors who compose
-/// their own (Linux builds; RapidCheck is not available for the Windows build). Each shrinks toward
-/// the first candidates of its lists, small sizes and the simplest values:
+/// their own (builds where RapidCheck was found: the kit then defines
+/// KELVO_HOST_CONFORMANCE_EXPLORES to 1, else to 0, so guard the include with it). The check
+/// shrinks what any generator gives the same way: each attribute toward the space's first
+/// candidates.
 ///
 /// @code
 ///   // A dialog parameter that is a whole number from 2 to 32, or anything a user may type:
@@ -26,12 +28,16 @@ rc::Gen<DialogValue> anyDialogValue();
 /// A parameter's values: its valid ones (three in four) mixed with anyDialogValue() when the space
 /// says so.
 rc::Gen<DialogValue> dialogValue(const ParamSpace& space);
-/// A port from its candidates, at the model's discrete rate `rate`.
+/// A port from its whole candidate lists, at the model's discrete rate `rate`.
 rc::Gen<Port> port(const PortSpace& space, double rate);
 /// Block-level settings from their candidates.
 rc::Gen<Settings> settings(const SettingsSpace& space);
 /// A whole configuration of the space: one rate, every port (in half of them every input at input
-/// 0's sample time), every dialog value, the settings.
+/// 0's sample time), every dialog value, the settings. A share `validShare` (0 to 1) of them is
+/// valid in every attribute; the others take exactly one port attribute from outside its valid
+/// list, or one dialog value from anyDialogValue().
+rc::Gen<Configuration> configuration(const BlockSpace& space, double validShare);
+/// The same with ConformanceOptions' default share (three in four).
 rc::Gen<Configuration> configuration(const BlockSpace& space);
 
 }  // namespace kelvo::host::gen

@@ -1,5 +1,6 @@
-// The conformance check's RapidCheck generators, and the exploration: seeded configurations, the
-// first failing one shrunk to a minimal one that breaks the same invariant.
+// Exploration with RapidCheck: the kit's generators (kelvo_host/conformance_gen.h) and the
+// configuration of each seed the runner explores. Shrinking is the runner's (shrink.cpp), alike
+// for every origin; RapidCheck only generates here.
 
 #include <fmt/format.h>
 
@@ -113,17 +114,22 @@ rc::Gen<DialogValue> dialogValue(const ParamSpace& space) {
       {{3, rc::gen::elementOf(space.valid)}, {1, anyDialogValue()}});
 }
 
-rc::Gen<Port> port(const PortSpace& space, double rate) {
+namespace {
+rc::Gen<Port> portFrom(const conformance_detail::PortPools& pools, double rate) {
   return rc::gen::apply(
       [rate](int type, Shape shape, int a, int b, int c, sysobj::PortFrameData frame,
              sysobj::PortComplexity complexity, Timing timing) {
         return conformance_detail::makePort({type, shape, {a, b, c}, frame, complexity, timing},
                                             rate);
       },
-      rc::gen::elementOf(conformance_detail::typesOf(space)), rc::gen::elementOf(space.shapes),
-      rc::gen::inRange(1, 7), rc::gen::inRange(1, 7), rc::gen::inRange(1, 7),
-      rc::gen::elementOf(space.frames), rc::gen::elementOf(space.complexities),
-      rc::gen::elementOf(space.timings));
+      rc::gen::elementOf(pools.dataTypes), rc::gen::elementOf(pools.shapes), rc::gen::inRange(1, 7),
+      rc::gen::inRange(1, 7), rc::gen::inRange(1, 7), rc::gen::elementOf(pools.frames),
+      rc::gen::elementOf(pools.complexities), rc::gen::elementOf(pools.timings));
+}
+}  // namespace
+
+rc::Gen<Port> port(const PortSpace& space, double rate) {
+  return portFrom(conformance_detail::wholePools(space), rate);
 }
 
 rc::Gen<Settings> settings(const SettingsSpace& space) {
@@ -155,30 +161,101 @@ rc::Gen<std::vector<T>> each(std::size_t n, Make make) {
 }
 }  // namespace
 
-rc::Gen<Configuration> configuration(const BlockSpace& space) {
-  conformance_detail::validateSpace(space);
-  return rc::gen::mapcat(rc::gen::elementOf(space.rates), [space](double rate) {
+namespace {
+
+// One attribute a configuration may take from outside its valid list: a port attribute, or (for
+// `param`) a dialog value.
+struct Outside {
+  bool param = false;
+  bool input = false;
+  std::size_t index = 0;
+  conformance_detail::Attribute attribute = conformance_detail::Attribute::DataType;
+};
+
+std::vector<Outside> outsideChoices(const BlockSpace& space) {
+  using conformance_detail::Attribute;
+  std::vector<Outside> choices;
+  for (const bool input : {true, false}) {
+    const std::vector<PortSpace>& ports = input ? space.inputs : space.outputs;
+    for (std::size_t i = 0; i < ports.size(); ++i)
+      for (Attribute a : {Attribute::DataType, Attribute::Shape, Attribute::Frame,
+                          Attribute::Complexity, Attribute::Timing})
+        if (conformance_detail::outsidePools(ports[i], a)) choices.push_back({false, input, i, a});
+  }
+  for (std::size_t i = 0; i < space.params.size(); ++i)
+    if (space.params[i].anyValue && !space.params[i].valid.empty())
+      choices.push_back({true, false, i, {}});
+  return choices;
+}
+
+rc::Gen<Port> portOf(const BlockSpace& space, bool input, std::size_t i,
+                     const std::optional<Outside>& outside, double rate) {
+  const PortSpace& s = input ? space.inputs[i] : space.outputs[i];
+  if (outside && !outside->param && outside->input == input && outside->index == i)
+    return portFrom(*conformance_detail::outsidePools(s, outside->attribute), rate);
+  return portFrom(conformance_detail::validPools(s), rate);
+}
+
+rc::Gen<DialogValue> valueOf(const BlockSpace& space, std::size_t i,
+                             const std::optional<Outside>& outside) {
+  const ParamSpace& p = space.params[i];
+  if ((outside && outside->param && outside->index == i) || p.valid.empty())
+    return anyDialogValue();
+  return rc::gen::elementOf(p.valid);
+}
+
+Configuration assembled(bool sharedRate, std::vector<Port> inputs, std::vector<Port> outputs,
+                        std::vector<DialogValue> params, Settings s) {
+  // Half the models drive every input at one rate: input 0's.
+  if (sharedRate)
+    for (Port& p : inputs) p.ts(inputs.front().sampleTime, inputs.front().offsetTime);
+  Configuration c;
+  c.inputs = std::move(inputs);
+  c.outputs = std::move(outputs);
+  c.params = std::move(params);
+  c.settings = std::move(s);
+  return c;
+}
+
+// A configuration valid in every attribute but `outside`.
+rc::Gen<Configuration> configurationWith(const BlockSpace& space, std::optional<Outside> outside) {
+  return rc::gen::mapcat(rc::gen::elementOf(space.rates), [space, outside](double rate) {
     return rc::gen::apply(
-        [](bool sharedRate, std::vector<Port> inputs, std::vector<Port> outputs,
-           std::vector<DialogValue> params, Settings s) {
-          // Half the models drive every input at one rate: input 0's.
-          if (sharedRate)
-            for (Port& p : inputs) p.ts(inputs.front().sampleTime, inputs.front().offsetTime);
-          Configuration c;
-          c.inputs = std::move(inputs);
-          c.outputs = std::move(outputs);
-          c.params = std::move(params);
-          c.settings = std::move(s);
-          return c;
-        },
-        rc::gen::element(true, false),
-        each<Port>(space.inputs.size(), [&](std::size_t i) { return port(space.inputs[i], rate); }),
+        assembled, rc::gen::element(true, false),
+        each<Port>(space.inputs.size(),
+                   [&](std::size_t i) { return portOf(space, true, i, outside, rate); }),
         each<Port>(space.outputs.size(),
-                   [&](std::size_t i) { return port(space.outputs[i], rate); }),
+                   [&](std::size_t i) { return portOf(space, false, i, outside, rate); }),
         each<DialogValue>(space.params.size(),
-                          [&](std::size_t i) { return dialogValue(space.params[i]); }),
+                          [&](std::size_t i) { return valueOf(space, i, outside); }),
         settings(space.settings));
   });
+}
+
+// The configurations of a validated space.
+rc::Gen<Configuration> configurationOf(const BlockSpace& space, double validShare) {
+  const std::vector<Outside> choices = outsideChoices(space);
+  const auto valid = static_cast<std::size_t>(validShare * 1000 + 0.5);
+  if (choices.empty() || valid >= 1000) return configurationWith(space, std::nullopt);
+  rc::Gen<Configuration> invalid =
+      rc::gen::mapcat(rc::gen::elementOf(choices),
+                      [space](const Outside& o) { return configurationWith(space, o); });
+  if (valid == 0) return invalid;
+  return rc::gen::weightedOneOf<Configuration>(
+      {{valid, configurationWith(space, std::nullopt)}, {1000 - valid, std::move(invalid)}});
+}
+
+}  // namespace
+
+rc::Gen<Configuration> configuration(const BlockSpace& space, double validShare) {
+  conformance_detail::validateSpace(space);
+  if (!(validShare >= 0 && validShare <= 1))
+    throw ConformanceError("conformance check: a valid share outside 0..1");
+  return configurationOf(space, validShare);
+}
+
+rc::Gen<Configuration> configuration(const BlockSpace& space) {
+  return configuration(space, ConformanceOptions{}.validShare);
 }
 
 }  // namespace gen
@@ -186,92 +263,33 @@ rc::Gen<Configuration> configuration(const BlockSpace& space) {
 namespace conformance_detail {
 namespace {
 
-// The seed of the i-th configuration from the exploration's seed: the seed itself first, so a
-// reported seed replays its configuration as the first one.
-std::uint64_t seedAt(std::uint64_t seed, int i) {
-  if (i == 0) return seed;
-  std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(i);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
-void exploreWith(const BlockSpace& space, const rc::Gen<Configuration>& generator,
-                 const ConformanceOptions& options, std::uint64_t seed, const CheckFunction& check,
-                 ConformanceReport& report, double start) {
-  for (int i = 0; i < options.configurations && now() - start < options.seconds; ++i) {
-    const std::uint64_t at = seedAt(seed, i);
-    rc::Shrinkable<Configuration> current = [&] {
-      try {
-        return generator(rc::Random(at), rc::kNominalSize);
-      } catch (const rc::GenerationFailure& e) {
-        throw ConformanceError(std::string("conformance check: the generator cannot produce a "
-                                           "configuration: ") +
-                               e.what());
-      }
-    }();
-    std::optional<Violation> v = check(current.value(), true);
-    if (!v) continue;
-    Finding f =
-        findingOf(*v, space.className, current.value(), "explored", report.checked, now() - start);
-    f.seed = std::to_string(at);
-    // Shrinking: the first smaller candidate that breaks the same invariant becomes the current
-    // one, until none does or the budget of candidate runs is spent.
-    int runs = 0;
-    bool smaller = options.shrink;
-    while (smaller && runs < options.shrinkRuns) {
-      smaller = false;
-      rc::Seq<rc::Shrinkable<Configuration>> candidates = current.shrinks();
-      while (auto candidate = candidates.next()) {
-        if (++runs > options.shrinkRuns) break;
-        std::optional<Violation> w;
-        try {
-          w = check(candidate->value(), false);
-        } catch (const rc::GenerationFailure&) {
-          continue;
-        }
-        if (w && w->invariant == v->invariant) {
-          current = std::move(*candidate);
-          v = std::move(w);
-          ++f.shrinkSteps;
-          smaller = true;
-          break;
-        }
-      }
+Generate generatorOf(rc::Gen<Configuration> generator) {
+  return [generator = std::move(generator)](std::uint64_t seed) {
+    try {
+      return generator(rc::Random(seed), rc::kNominalSize).value();
+    } catch (const rc::GenerationFailure& e) {
+      throw ConformanceError(std::string("conformance check: the generator cannot produce a "
+                                         "configuration: ") +
+                             e.what());
     }
-    const Finding shrunk =
-        findingOf(*v, space.className, current.value(), "explored", f.foundAfter, f.secondsToFind);
-    f.detail = shrunk.detail;
-    f.configuration = shrunk.configuration;
-    f.snippet = shrunk.snippet;
-    f.sizeShrunk = shrunk.sizeShrunk;
-    // Then the moves RapidCheck does not make: dialog values to their first valid ones.
-    if (options.shrink) shrinkFixed(space, check, options.shrinkRuns, f);
-    report.failure = std::move(f);
-    return;
-  }
+  };
 }
 
 }  // namespace
 
-Explorer explorerOf(const BlockSpace& space, rc::Gen<Configuration> generator,
-                    const ConformanceOptions& options) {
-  return [&space, generator = std::move(generator), &options](
-             std::uint64_t seed, const CheckFunction& check, ConformanceReport& report,
-             double start) { exploreWith(space, generator, options, seed, check, report, start); };
-}
-
-Explorer spaceExplorer(const BlockSpace& space, const ConformanceOptions& options) {
-  return explorerOf(space, gen::configuration(space), options);
+Generate spaceGenerator(const BlockSpace& space, const ConformanceOptions& options) {
+  return generatorOf(gen::configurationOf(space, options.validShare));
 }
 
 }  // namespace conformance_detail
 
+bool conformanceExplores() { return true; }
+
 ConformanceReport checkConformance(const BlockSpace& space, const rc::Gen<Configuration>& generator,
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options) {
-  const BlockSpace s = conformance_detail::withHostTypes(space);
+  const BlockSpace s = conformance_detail::preparedSpace(space, methods, options);
   return conformance_detail::runCheck(s, methods, options,
-                                      conformance_detail::explorerOf(s, generator, options));
+                                      conformance_detail::generatorOf(generator));
 }
 }  // namespace kelvo::host
