@@ -23,11 +23,14 @@ struct Invariant {
   Check check;  // null: judged by the worker runner (a crash, a hang)
 };
 
-// Judges each of the two runs, the second's detail saying so.
+// Judges each run, the second's and the tuned ones' detail saying so.
 template <RunCheck check>
 std::optional<Violation> eachRun(const Record& r) {
   if (auto v = check(r, r.first)) return v;
   if (auto v = check(r, r.second)) return Violation{v->invariant, "second run: " + v->detail};
+  for (const std::optional<RunRecord>* tuned : {&r.tunedFirst, &r.tunedSecond})
+    if (*tuned)
+      if (auto v = check(r, **tuned)) return Violation{v->invariant, "tuned run: " + v->detail};
   return std::nullopt;
 }
 
@@ -189,21 +192,18 @@ std::string callText(const std::vector<HostCall>& calls, std::size_t k) {
   return fmt::format("{}({}) = {}", calls[k].function, calls[k].index, calls[k].value);
 }
 
-// Element `e` of output `o`: whether each run wrote it (no byte holds each run's poison), and
-// whether the two runs agree.
-bool unwritten(const Record& r, std::size_t o, std::size_t e) {
-  const std::size_t size = r.first.simulation.elementSizes[o];
-  const unsigned char* x = r.first.simulation.outputs[o].data() + e * size;
-  const unsigned char* y = r.second.simulation.outputs[o].data() + e * size;
+// Element `e` of output `o`: whether a run and its twin of other poison each left it unwritten (a
+// byte holds each run's poison).
+bool unwritten(const SimulationRecord& a, const SimulationRecord& b, std::size_t o, std::size_t e) {
+  const std::size_t size = a.elementSizes[o];
+  const unsigned char* x = a.outputs[o].data() + e * size;
+  const unsigned char* y = b.outputs[o].data() + e * size;
   bool any = false;
-  for (std::size_t k = 0; k < size; ++k)
-    any |= x[k] == r.first.simulation.poison && y[k] == r.second.simulation.poison;
+  for (std::size_t k = 0; k < size; ++k) any |= x[k] == a.poison && y[k] == b.poison;
   return any;
 }
 
-bool comparableOutputs(const Record& r) {
-  const SimulationRecord& a = r.first.simulation;
-  const SimulationRecord& b = r.second.simulation;
+bool comparableOutputs(const SimulationRecord& a, const SimulationRecord& b) {
   return a.stepped && b.stepped && a.outputs.size() == b.outputs.size() &&
          a.elementSizes == b.elementSizes &&
          std::equal(a.outputs.begin(), a.outputs.end(), b.outputs.begin(),
@@ -222,37 +222,136 @@ std::optional<Violation> deterministic(const Record& r) {
     return Violation{"deterministic", fmt::format("the journals part at call {}: {} and then {}", i,
                                                   callText(x, i), callText(y, i))};
   }
-  if (!comparableOutputs(r)) return std::nullopt;
   const SimulationRecord& a = r.first.simulation;
+  if (!comparableOutputs(a, r.second.simulation)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o) {
     const std::size_t size = a.elementSizes[o];
     for (std::size_t e = 0; e * size < a.outputs[o].size(); ++e)
-      if (!unwritten(r, o, e) &&
+      if (!unwritten(a, r.second.simulation, o, e) &&
           std::memcmp(a.outputs[o].data() + e * size,
                       r.second.simulation.outputs[o].data() + e * size, size) != 0)
         return Violation{"deterministic",
                          fmt::format("output {} element {} differs between two runs", o, e)};
   }
   if (r.sweep && !r.sweep->runs.empty() && r.sweep->runs.back().injected == 0) {
+    // The run that needed no refusal ends as the first run did: set-up passed, and the
+    // simulation raised what it raised there (if anything).
     const kelvo::test::SweepOutcome& o = r.sweep->runs.back().outcome;
-    if (!o.returned || !o.phase.empty())  // the run that needed no refusal must pass
-      return Violation{"deterministic",
-                       "set-up failed in the sweep's run that refused nothing" +
-                           (o.raised ? ": " + raisedText(*o.raised) : std::string())};
+    const std::optional<Raised>& simulated = r.first.simulation.raised;
+    const bool same = simulated ? o.raised && o.raised->key() == simulated->key() &&
+                                      o.phase == r.first.simulation.raisedIn
+                                : o.returned && o.phase.empty();
+    if (!same)
+      return Violation{
+          "deterministic",
+          "the sweep's run that refused nothing ended otherwise than the first run" +
+              (o.raised ? ": " + o.phase + " raised " + raisedText(*o.raised) : std::string())};
   }
   return std::nullopt;
 }
 
-std::optional<Violation> everyOutputElementWritten(const Record& r) {
-  if (!comparableOutputs(r)) return std::nullopt;
-  const SimulationRecord& a = r.first.simulation;
+std::optional<Violation> unwrittenElement(const SimulationRecord& a, const SimulationRecord& b,
+                                          const char* runs) {
+  if (!comparableOutputs(a, b)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o)
     for (std::size_t e = 0; e * a.elementSizes[o] < a.outputs[o].size(); ++e)
-      if (unwritten(r, o, e))
+      if (unwritten(a, b, o, e))
         return Violation{"everyOutputElementWritten",
-                         fmt::format("output {} element {} (counting every step's) was not "
+                         fmt::format("{}output {} element {} (counting every step's) was not "
                                      "wholly written",
-                                     o, e)};
+                                     runs, o, e)};
+  return std::nullopt;
+}
+
+// Every output element written after every step, in the two runs and in the two tuned ones.
+std::optional<Violation> everyOutputElementWritten(const Record& r) {
+  if (auto v = unwrittenElement(r.first.simulation, r.second.simulation, "")) return v;
+  if (r.tunedFirst && r.tunedSecond)
+    return unwrittenElement(r.tunedFirst->simulation, r.tunedSecond->simulation, "tuned run: ");
+  return std::nullopt;
+}
+
+std::optional<Violation> simulationNote(const std::optional<std::string>& note,
+                                        const char* invariant) {
+  if (note) return Violation{invariant, *note};
+  return std::nullopt;
+}
+std::optional<Violation> noOutputOverrun(const Record&, const RunRecord& run) {
+  return simulationNote(run.simulation.overrun, "noOutputOverrun");
+}
+std::optional<Violation> inputsUnchanged(const Record&, const RunRecord& run) {
+  return simulationNote(run.simulation.inputWritten, "inputsUnchanged");
+}
+std::optional<Violation> noStepAcquisition(const Record&, const RunRecord& run) {
+  return simulationNote(run.simulation.acquired, "noStepAcquisition");
+}
+
+// "tuning parameter 1 to 2.5 before step 2".
+std::string tuningText(const TuningRecord& t) {
+  return fmt::format("tuning parameter {} to {} before step {}", t.tuning.param,
+                     valueText(t.tuning.value), t.tuning.beforeStep);
+}
+
+// Judges each tuning of the first tuned run (the second repeats it with other poison).
+template <std::optional<Violation> (*check)(const Record&, const TuningRecord&)>
+std::optional<Violation> eachTuning(const Record& r) {
+  if (!r.tunedFirst) return std::nullopt;
+  for (const TuningRecord& t : r.tunedFirst->simulation.tunings)
+    if (auto v = check(r, t)) return v;
+  return std::nullopt;
+}
+
+std::optional<Violation> validTuningPasses(const Record&, const TuningRecord& t) {
+  if (!t.tuning.valid || t.result.passed()) return std::nullopt;
+  return Violation{"validTuningPasses",
+                   fmt::format("{}, a valid value: {}", tuningText(t), t.result.describe())};
+}
+
+std::optional<Violation> tuningOneDiagnostic(const Record& r, const TuningRecord& t) {
+  const auto made = [&](long expected) -> std::optional<Violation> {
+    if (t.diagnosticsMade == expected) return std::nullopt;
+    return Violation{"tuningOneDiagnostic",
+                     fmt::format("{}: {}, but {} diagnostic(s) were made", tuningText(t),
+                                 t.result.describe(), t.diagnosticsMade)};
+  };
+  if (t.result.passed() || !t.result.raised) return made(0);
+  if (auto v = wellFormed(r.subject, *t.result.raised, t.result.phase))
+    return Violation{"tuningOneDiagnostic", tuningText(t) + ": " + v->detail};
+  return made(t.result.raised->direct ? 0 : 1);
+}
+
+std::optional<Violation> tuningLeaksNothing(const Record&, const TuningRecord& t) {
+  if (t.left.empty()) return std::nullopt;
+  std::string listing;
+  for (const std::string& o : t.left) listing += "\n  " + o;
+  return Violation{"tuningLeaksNothing",
+                   fmt::format("{} ({}) left outstanding once the block was gone:{}", tuningText(t),
+                               t.result.passed() ? "passed" : "refused", listing)};
+}
+
+// After a refused tuning the outputs of each step up to the next tuning equal the untuned run's.
+std::optional<Violation> refusedTuningKeepsState(const Record& r, const TuningRecord& t) {
+  if (t.result.passed()) return std::nullopt;
+  const SimulationRecord& tuned = r.tunedFirst->simulation;
+  const SimulationRecord& plain = r.first.simulation;
+  if (tuned.outputs.size() != plain.outputs.size() || tuned.elementSizes != plain.elementSizes)
+    return std::nullopt;
+  int until = std::min(tuned.steps, plain.steps);
+  for (const TuningRecord& later : tuned.tunings)
+    if (later.tuning.beforeStep > t.tuning.beforeStep)
+      until = std::min(until, later.tuning.beforeStep);
+  for (std::size_t o = 0; o < tuned.outputs.size(); ++o) {
+    if (plain.steps == 0 || tuned.steps == 0) break;
+    const std::size_t stepBytes = plain.outputs[o].size() / static_cast<std::size_t>(plain.steps);
+    for (int s = t.tuning.beforeStep; s < until; ++s) {
+      const std::size_t at = static_cast<std::size_t>(s) * stepBytes;
+      if (std::memcmp(tuned.outputs[o].data() + at, plain.outputs[o].data() + at, stepBytes) != 0)
+        return Violation{"refusedTuningKeepsState",
+                         fmt::format("{} was refused ({}), but output {} at step {} differs "
+                                     "from the same run never tuned",
+                                     tuningText(t), t.result.describe(), o, s)};
+    }
+  }
   return std::nullopt;
 }
 
@@ -295,10 +394,36 @@ const Invariant kInvariants[] = {
     {"everyOutputElementWritten",
      "after every simulation step every element of every output was written.",
      everyOutputElementWritten},
+    {"noOutputOverrun",
+     "no step writes past the end of an output buffer (the guard bytes after each stay as the "
+     "check left them).",
+     eachRun<noOutputOverrun>},
+    {"inputsUnchanged", "no step changes an input buffer or writes past its end.",
+     eachRun<inputsUnchanged>},
+    {"noStepAcquisition",
+     "no step acquires a host object (an allocation, an array, a text, a diagnostic other than "
+     "the one it raises), unless ConformanceMethods::stepsMayAcquire.",
+     eachRun<noStepAcquisition>},
+    {"validTuningPasses",
+     "tuning a tunable parameter to one of its valid values between steps passes "
+     "checkParameters and updateRuntimeParameters.",
+     eachTuning<validTuningPasses>},
+    {"tuningOneDiagnostic",
+     "a tuning passes having made no diagnostic it swallowed, or is refused with exactly one "
+     "well-formed diagnostic.",
+     eachTuning<tuningOneDiagnostic>},
+    {"tuningLeaksNothing",
+     "nothing a tuning acquired, passed or refused, is left once the block is gone.",
+     eachTuning<tuningLeaksNothing>},
+    {"refusedTuningKeepsState",
+     "after a refused tuning the block runs as if it had never been tuned: the following outputs "
+     "equal those of the same run never tuned.",
+     eachTuning<refusedTuningKeepsState>},
     {"outOfMemoryHandled",
-     "for a sample of passing configurations, every refused host acquisition of set-up ends in "
-     "\"memoryAllocationFailed\", the host's std::bad_alloc or a diagnostic of one of the block's "
-     "own catalogs, with nothing outstanding.",
+     "for a sample of passing configurations, every refused host acquisition of set-up, start, "
+     "the steps and a valid tuning ends in \"memoryAllocationFailed\", the host's "
+     "std::bad_alloc or a diagnostic of one of the block's own catalogs, with nothing "
+     "outstanding.",
      outOfMemoryHandled},
     {"noCrash",
      "no configuration ends the process that runs it (a signal, an unhandled exception), which "
@@ -327,7 +452,7 @@ std::optional<Violation> sweepRunProblem(const Subject& subject, const SweptRun&
     if (o.raised->key() != "memoryAllocationFailed" && !own)
       return problem(o.phase + " raised " + raisedText(*o.raised));
     if (const auto v = wellFormed(subject, *o.raised, o.phase)) return problem(v->detail);
-  } else if (o.returned && o.phase.empty()) {
+  } else if (o.returned && o.phase.empty() && !run.refusedAfterSetUp) {
     return problem("set-up passed although the host refused it");
   }
   return std::nullopt;
@@ -339,8 +464,9 @@ Outcome checkOne(const Subject& subject, const Configuration& configuration,
   Outcome outcome;
   outcome.passedSetUp = r.first.passed && !r.first.thrown;
   outcome.stepped = r.first.simulation.stepped;
+  outcome.tuned = r.tunedFirst.has_value();
   outcome.swept = r.sweep.has_value();
-  outcome.endedAt = outcome.swept ? "swept" : r.first.endedAt;
+  outcome.endedAt = outcome.swept ? "swept" : outcome.tuned ? "tuned" : r.first.endedAt;
   for (const Invariant& i : kInvariants)
     if (i.check != nullptr && !outcome.violation) outcome.violation = i.check(r);
   return outcome;

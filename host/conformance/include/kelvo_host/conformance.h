@@ -59,9 +59,23 @@
 ///    the same outputs.
 ///  - "everyOutputElementWritten": after every simulation step every element of every output
 ///    was written.
+///  - "noOutputOverrun": no step writes past the end of an output buffer (the guard bytes after
+///    each stay as the check left them).
+///  - "inputsUnchanged": no step changes an input buffer or writes past its end.
+///  - "noStepAcquisition": no step acquires a host object (an allocation, an array, a text, a
+///    diagnostic other than the one it raises), unless ConformanceMethods::stepsMayAcquire.
+///  - "validTuningPasses": tuning a tunable parameter to one of its valid values between steps
+///    passes checkParameters and updateRuntimeParameters.
+///  - "tuningOneDiagnostic": a tuning passes having made no diagnostic it swallowed, or is
+///    refused with exactly one well-formed diagnostic.
+///  - "tuningLeaksNothing": nothing a tuning acquired, passed or refused, is left once the block
+///    is gone.
+///  - "refusedTuningKeepsState": after a refused tuning the block runs as if it had never been
+///    tuned: the following outputs equal those of the same run never tuned.
 ///  - "outOfMemoryHandled": for a sample of passing configurations, every refused host
-///    acquisition of set-up ends in "memoryAllocationFailed", the host's std::bad_alloc or a
-///    diagnostic of one of the block's own catalogs, with nothing outstanding.
+///    acquisition of set-up, start, the steps and a valid tuning ends in
+///    "memoryAllocationFailed", the host's std::bad_alloc or a diagnostic of one of the block's
+///    own catalogs, with nothing outstanding.
 ///  - "noCrash": no configuration ends the process that runs it (a signal, an unhandled
 ///    exception), which worker processes turn into a finding.
 ///  - "withinTimeLimit": no phase, step or tuning runs past ConformanceOptions::timeLimit.
@@ -216,6 +230,11 @@ struct BlockSpace {
   std::vector<std::string> ownCatalogs;
   /// The author's own configurations, checked first, on every platform.
   std::vector<Configuration> table;
+  /// The dialog parameters (indices into `params`) the block lets a user tune while a simulation
+  /// runs. Between steps the check tunes one of them (chosen from the configuration) as a host
+  /// does: to one of its valid values, and to one of the kit's corner dialog values; the host then
+  /// runs checkParameters and, when it passes, ConformanceMethods::updateRuntimeParameters.
+  std::vector<int> tunable;
   /// The block has no valid configuration in this space: a check none of whose configurations
   /// passes set-up passes (else it fails, saying so).
   bool noValidConfiguration = false;
@@ -278,8 +297,12 @@ struct ConformanceOptions {
   std::string name;
   /// The share of explored configurations valid in every attribute, from 0 to 1.
   double validShare = 0.75;
-  /// Simulation steps a configuration whose set-up passed, when the methods have `start`.
+  /// Simulation steps a configuration whose set-up passed, when the methods have a start.
   int steps = 6;
+  /// The share of simulated configurations, from 0 to 1, whose inputs carry NaN, plus and minus
+  /// infinity, subnormals, plus and minus zero and the extremes of integer and fixed-point types
+  /// (the others carry ordinary values); which ones is decided from each configuration itself.
+  double specialInputShare = 0.5;
   /// The allocation-failure sweep runs for every n-th configuration whose set-up passed (the first
   /// included); 0 switches it off.
   int sweepEvery = 8;

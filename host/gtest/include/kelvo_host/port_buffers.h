@@ -64,6 +64,9 @@ class PortBuffer {
   double value(std::size_t i, int part = 0) const;
   void setStored(std::size_t i, double v, int part = 0);
   void setValue(std::size_t i, double v, int part = 0);
+  /// Whether elements can be read and written as values (false for a registered type the host
+  /// holds no property record for: its bytes, poison and guard still work).
+  bool hasValues() const { return kind_ != Kind::Unknown; }
   /// The type's lowest and highest stored values (-inf and inf for floating point).
   double storedLowest() const;
   double storedHighest() const;
