@@ -192,9 +192,10 @@ std::string callText(const std::vector<HostCall>& calls, std::size_t k) {
   return fmt::format("{}({}) = {}", calls[k].function, calls[k].index, calls[k].value);
 }
 
-// Element `e` of output `o`: whether a run and its twin of other poison each left it unwritten (a
-// byte holds each run's poison).
-bool unwritten(const SimulationRecord& a, const SimulationRecord& b, std::size_t o, std::size_t e) {
+// Element `e` of output `o` (counting every step's): whether a run and its twin of other poison
+// each left it unwritten (a byte holds each run's poison).
+bool holdsPoison(const SimulationRecord& a, const SimulationRecord& b, std::size_t o,
+                 std::size_t e) {
   const std::size_t size = a.elementSizes[o];
   const unsigned char* x = a.outputs[o].data() + e * size;
   const unsigned char* y = b.outputs[o].data() + e * size;
@@ -203,11 +204,36 @@ bool unwritten(const SimulationRecord& a, const SimulationRecord& b, std::size_t
   return any;
 }
 
+// Whether the step of element `e` had to write it: only a step at which the output's sample time
+// hits must (between hits a host's buffer keeps what the block wrote last).
+bool mustBeWritten(const SimulationRecord& a, std::size_t o, std::size_t e) {
+  const std::size_t size = a.elementSizes[o];
+  const std::size_t perStep =
+      a.steps > 0 ? a.outputs[o].size() / size / static_cast<std::size_t>(a.steps) : 0;
+  const std::size_t step = perStep > 0 ? e / perStep : 0;
+  return step >= a.outputHits[o].size() || a.outputHits[o][step];
+}
+
 bool comparableOutputs(const SimulationRecord& a, const SimulationRecord& b) {
   return a.stepped && b.stepped && a.outputs.size() == b.outputs.size() &&
          a.elementSizes == b.elementSizes &&
          std::equal(a.outputs.begin(), a.outputs.end(), b.outputs.begin(),
                     [](const auto& x, const auto& y) { return x.size() == y.size(); });
+}
+
+// How the sweep's run that refused nothing must end: as the run it repeats (the tuned one, with
+// its valid tunings, when there is one) ended its simulation, with no diagnostic when it passed.
+struct SweepEnd {
+  std::string phase;
+  std::string key;
+};
+std::optional<SweepEnd> sweepEnd(const Record& r) {
+  const SimulationRecord& sim = r.tunedFirst ? r.tunedFirst->simulation : r.first.simulation;
+  for (const TuningRecord& t : sim.tunings)
+    if (t.tuning.valid && !t.result.passed())
+      return SweepEnd{t.result.phase, t.result.raised ? t.result.raised->key() : ""};
+  if (sim.raised) return SweepEnd{sim.raisedIn, sim.raised->key()};
+  return std::nullopt;
 }
 
 std::optional<Violation> deterministic(const Record& r) {
@@ -227,7 +253,7 @@ std::optional<Violation> deterministic(const Record& r) {
   for (std::size_t o = 0; o < a.outputs.size(); ++o) {
     const std::size_t size = a.elementSizes[o];
     for (std::size_t e = 0; e * size < a.outputs[o].size(); ++e)
-      if (!unwritten(a, r.second.simulation, o, e) &&
+      if (!holdsPoison(a, r.second.simulation, o, e) &&
           std::memcmp(a.outputs[o].data() + e * size,
                       r.second.simulation.outputs[o].data() + e * size, size) != 0)
         return Violation{"deterministic",
@@ -237,10 +263,10 @@ std::optional<Violation> deterministic(const Record& r) {
     // The run that needed no refusal ends as the first run did: set-up passed, and the
     // simulation raised what it raised there (if anything).
     const kelvo::test::SweepOutcome& o = r.sweep->runs.back().outcome;
-    const std::optional<Raised>& simulated = r.first.simulation.raised;
-    const bool same = simulated ? o.raised && o.raised->key() == simulated->key() &&
-                                      o.phase == r.first.simulation.raisedIn
-                                : o.returned && o.phase.empty();
+    const std::optional<SweepEnd> expected = sweepEnd(r);
+    const bool same =
+        expected ? o.raised && o.raised->key() == expected->key && o.phase == expected->phase
+                 : o.returned && o.phase.empty();
     if (!same)
       return Violation{
           "deterministic",
@@ -255,7 +281,7 @@ std::optional<Violation> unwrittenElement(const SimulationRecord& a, const Simul
   if (!comparableOutputs(a, b)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o)
     for (std::size_t e = 0; e * a.elementSizes[o] < a.outputs[o].size(); ++e)
-      if (unwritten(a, b, o, e))
+      if (holdsPoison(a, b, o, e) && mustBeWritten(a, o, e))
         return Violation{"everyOutputElementWritten",
                          fmt::format("{}output {} element {} (counting every step's) was not "
                                      "wholly written",

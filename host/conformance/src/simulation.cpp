@@ -174,6 +174,8 @@ class Simulation {
     out_.specialInputs = plan_.specialInputs;
     for (const PortBuffer& b : buffers_.outputs) out_.elementSizes.push_back(b.elementBytes());
     out_.outputs.resize(buffers_.outputs.size());
+    out_.outputHits.resize(buffers_.outputs.size());
+    for (PortBuffer& b : buffers_.outputs) b.poison(poison_);
     TimedStep step;
     {
       const MethodScope starting("start");
@@ -212,7 +214,12 @@ class Simulation {
 
   bool stepOnce(const TimedStep& step, const StepTime& t) {
     fillInputs(buffers_.inputs, t.step, plan_.specialInputs);
-    for (PortBuffer& b : buffers_.outputs) b.poison(poison_);
+    for (std::size_t o = 0; o < buffers_.outputs.size(); ++o) {
+      const Port& port = block_.state().outputs[o];
+      const bool hit = hits(port.sampleTime, port.offsetTime, t.time, t.step);
+      if (hit) buffers_.outputs[o].poison(poison_);
+      out_.outputHits[o].push_back(hit);
+    }
     const std::vector<PortBuffer> before = buffers_.inputs;
     const std::vector<const void*> in = buffers_.inputPointers();
     const std::vector<void*> outs = buffers_.outputPointers();

@@ -86,6 +86,9 @@ struct SimulationRecord {
   // Every output element after every step, as bytes, and the element size of each output.
   std::vector<std::vector<unsigned char>> outputs;
   std::vector<std::size_t> elementSizes;
+  // For each output and step, whether the output's sample time hit: only then was it poisoned
+  // and must the step write it (between hits a host's buffer keeps what the block wrote last).
+  std::vector<std::vector<bool>> outputHits;
   // The first step that wrote past the end of an output, changed an input, or acquired a host
   // object: what was seen.
   std::optional<std::string> overrun;
