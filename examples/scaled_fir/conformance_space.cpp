@@ -26,6 +26,16 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
   trigger.complexities = {sysobj::SIGNAL_REAL, sysobj::SIGNAL_REAL, sysobj::SIGNAL_COMPLEX};
   for (PortSpace* p : {&signal, &trigger})  // mostly the model's rate, but every kind of rate
     p->timings.insert(p->timings.begin(), 3, kelvo::host::Timing::Discrete);
+  // What the block accepts: a floating-point, signed integer or signed fixed-point vector or
+  // matrix at a discrete rate, and a real scalar trigger at the signal's rate.
+  signal.valid.dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE, BUILTIN_DTYPE_INT8,
+                            BUILTIN_DTYPE_INT16, BUILTIN_DTYPE_INT32};
+  if (fixedPointType != -1) signal.valid.dataTypes.push_back(fixedPointType);
+  signal.valid.shapes = {Shape::Column, Shape::Scalar, Shape::Row, Shape::Matrix, Shape::OneD};
+  signal.valid.timings = {kelvo::host::Timing::Discrete};
+  trigger.valid.shapes = {Shape::Scalar};
+  trigger.valid.complexities = {sysobj::SIGNAL_REAL};
+  trigger.valid.timings = {kelvo::host::Timing::Discrete};
   space.inputs = {signal, trigger};
   // The output: mostly left to the block, but a model may decide its size, complexity or frame
   // setting downstream.
@@ -35,6 +45,8 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
                          sysobj::SIGNAL_REAL, sysobj::SIGNAL_COMPLEX};
   output.frames = {sysobj::SIGNAL_FRAMES_INHERITED, sysobj::SIGNAL_FRAMES_INHERITED,
                    sysobj::SIGNAL_SAMPLE_BASED, sysobj::SIGNAL_FRAME_BASED};
+  output.valid.shapes = {Shape::Dynamic};
+  output.valid.complexities = {sysobj::SIGNAL_COMPLEXITY_INHERITED};
   space.outputs = {output};
   // Valid values of each dialog parameter; the kit mixes in any value a user may type.
   space.params = {

@@ -13,38 +13,19 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "host_internal.h"
+#include "kelvo_host/array_classes.h"
 #include "kelvo_host/arrays.h"
 #include "poison.h"
 
 namespace kelvo::host::detail {
 
 std::size_t classElementSize(ostClassID cls) {
-  switch (cls) {
-    case ostLOGICAL_CLASS:
-      return 1;
-    case ostCHAR_CLASS:
-      return 2;
-    case ostDOUBLE_CLASS:
-      return 8;
-    case ostSINGLE_CLASS:
-      return 4;
-    case ostINT8_CLASS:
-    case ostUINT8_CLASS:
-      return 1;
-    case ostINT16_CLASS:
-    case ostUINT16_CLASS:
-      return 2;
-    case ostINT32_CLASS:
-    case ostUINT32_CLASS:
-      return 4;
-    case ostINT64_CLASS:
-    case ostUINT64_CLASS:
-      return 8;
-    default:
-      return 0;
-  }
+  std::size_t size = 0;
+  withArrayClass(cls, [&](const auto& c) { size = c.elementSize; });
+  return size;
 }
 
 ArrayImpl::ArrayImpl(ostClassID cls, std::vector<std::size_t> dimensions, bool isComplex)
@@ -163,38 +144,13 @@ double ostGetScalar(const ostArray_tag* a) {
   const ArrayImpl* i = impl(a);
   if (i->count() == 0 || i->dataBytes == 0) return 0.0;
   const unsigned char* p = i->data.data();
-  auto load = [p](auto zero) {
-    decltype(zero) v;
+  double value = 0.0;
+  kelvo::host::withArrayClass(i->cls(), [&](const auto& c) {
+    typename std::decay_t<decltype(c)>::type v;
     std::memcpy(&v, p, sizeof v);
-    return static_cast<double>(v);
-  };
-  switch (i->cls()) {
-    case ostDOUBLE_CLASS:
-      return load(double{});
-    case ostSINGLE_CLASS:
-      return load(float{});
-    case ostINT8_CLASS:
-      return load(std::int8_t{});
-    case ostUINT8_CLASS:
-    case ostLOGICAL_CLASS:
-      return load(std::uint8_t{});
-    case ostINT16_CLASS:
-      return load(std::int16_t{});
-    case ostUINT16_CLASS:
-      return load(std::uint16_t{});
-    case ostCHAR_CLASS:
-      return load(char16_t{});
-    case ostINT32_CLASS:
-      return load(std::int32_t{});
-    case ostUINT32_CLASS:
-      return load(std::uint32_t{});
-    case ostINT64_CLASS:
-      return load(std::int64_t{});
-    case ostUINT64_CLASS:
-      return load(std::uint64_t{});
-    default:
-      return 0.0;
-  }
+    value = static_cast<double>(v);
+  });
+  return value;
 }
 
 char* ostArrayToString(const ostArray_tag* a) {
@@ -338,43 +294,11 @@ void store(ArrayImpl* a, std::size_t scalarIndex, double v) {
   std::memcpy(a->data.data() + scalarIndex * sizeof(T), &t, sizeof(T));
 }
 
+// Stores v as the array's element type; an array of a class the table does not hold stores nothing.
 void storeAs(ArrayImpl* a, std::size_t scalarIndex, double v) {
-  switch (a->cls()) {
-    case ostDOUBLE_CLASS:
-      store<double>(a, scalarIndex, v);
-      break;
-    case ostSINGLE_CLASS:
-      store<float>(a, scalarIndex, v);
-      break;
-    case ostINT8_CLASS:
-      store<std::int8_t>(a, scalarIndex, v);
-      break;
-    case ostUINT8_CLASS:
-    case ostLOGICAL_CLASS:
-      store<std::uint8_t>(a, scalarIndex, v);
-      break;
-    case ostINT16_CLASS:
-      store<std::int16_t>(a, scalarIndex, v);
-      break;
-    case ostUINT16_CLASS:
-    case ostCHAR_CLASS:
-      store<std::uint16_t>(a, scalarIndex, v);
-      break;
-    case ostINT32_CLASS:
-      store<std::int32_t>(a, scalarIndex, v);
-      break;
-    case ostUINT32_CLASS:
-      store<std::uint32_t>(a, scalarIndex, v);
-      break;
-    case ostINT64_CLASS:
-      store<std::int64_t>(a, scalarIndex, v);
-      break;
-    case ostUINT64_CLASS:
-      store<std::uint64_t>(a, scalarIndex, v);
-      break;
-    default:
-      throw std::invalid_argument("makeNumeric: not a numeric or logical class");
-  }
+  withArrayClass(a->cls(), [&](const auto& c) {
+    store<typename std::decay_t<decltype(c)>::type>(a, scalarIndex, v);
+  });
 }
 
 // The dimensions of an array a builder is asked for, or an std::invalid_argument naming the
@@ -407,6 +331,9 @@ ostArray makeNumeric(ostClassID cls, const std::vector<double>& real, Dims dims,
   const bool complex = !imag.empty();
   if (complex && imag.size() != real.size())
     throw std::invalid_argument("makeNumeric: real and imaginary parts differ in length");
+  // Refused before anything is built, so nothing is left behind.
+  if (!withArrayClass(cls, [](const auto&) {}))
+    throw std::invalid_argument("makeNumeric: not a numeric, logical or character class");
   ArrayImpl* a = create("makeNumeric", cls, rowDims(std::move(dims), real.size()), complex);
   checkCount(a, real.size());
   for (std::size_t i = 0; i < real.size(); ++i) {
@@ -425,20 +352,22 @@ ostArray makeComplexDouble(const std::vector<double>& real, const std::vector<do
   return makeNumeric(ostDOUBLE_CLASS, real, std::move(dims), imag);
 }
 
-ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
-  ArrayImpl* a =
-      create("makeInt64", ostINT64_CLASS, rowDims(std::move(dims), values.size()), false);
+namespace {
+// An array of a 64-bit integer class holding `values` exactly, not through a double.
+template <class T>
+ostArray makeExact(const char* builder, ostClassID cls, const std::vector<T>& values, Dims dims) {
+  ArrayImpl* a = create(builder, cls, rowDims(std::move(dims), values.size()), false);
   checkCount(a, values.size());
-  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
+  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * sizeof(T));
   return a;
 }
+}  // namespace
 
+ostArray makeInt64(const std::vector<std::int64_t>& values, Dims dims) {
+  return makeExact("makeInt64", ostINT64_CLASS, values, std::move(dims));
+}
 ostArray makeUint64(const std::vector<std::uint64_t>& values, Dims dims) {
-  ArrayImpl* a =
-      create("makeUint64", ostUINT64_CLASS, rowDims(std::move(dims), values.size()), false);
-  checkCount(a, values.size());
-  if (!values.empty()) std::memcpy(a->data.data(), values.data(), values.size() * 8);
-  return a;
+  return makeExact("makeUint64", ostUINT64_CLASS, values, std::move(dims));
 }
 
 ostArray makeLogical(const std::vector<bool>& values, Dims dims) {

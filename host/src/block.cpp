@@ -1,39 +1,35 @@
-// The block adaptor: the host's view of one block and the ss functions that read and set it.
+// The block interface: the ss functions that read and set what the host knows about a block. Each
+// port attribute is written once, for a side (inputs or outputs); the exported twins only name
+// their side, and each is journaled under its own name (__func__).
 
-#include <fmt/format.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstring>
-#include <limits>
-#include <stdexcept>
-#include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
+#include "argument_checks.h"
 #include "host_internal.h"
-#include "kelvo_host/arrays.h"
 #include "kelvo_host/block.h"
-#include "poison.h"
 
 namespace sysobj {
 
 namespace {
 
+using kelvo::host::BlockState;
+using kelvo::host::CallKind;
 using kelvo::host::Port;
-
-Port& inPort(SysObjAdaptorSFun* S, int port) {
-  return kelvo::host::detail::entryOf(S->state.inputs, port, S->state, "input port");
-}
-Port& outPort(SysObjAdaptorSFun* S, int port) {
-  return kelvo::host::detail::entryOf(S->state.outputs, port, S->state, "output port");
-}
+using kelvo::host::detail::checkDimensionInfo;
+using kelvo::host::detail::checkFrameData;
+using kelvo::host::detail::checkOffset;
+using kelvo::host::detail::checkPeriod;
+using kelvo::host::detail::checkWidth;
+using kelvo::host::detail::DimsView;
+using kelvo::host::detail::entryOf;
 
 // Records a query in the block's journal before it reads anything (so a read out of range is in
 // the journal too), then the answer.
 template <class F>
-auto answer(SysObjAdaptorSFun* S, std::string_view function, int index, F read) {
-  S->state.journal.record(function, index);
+auto answer(SysObjAdaptorSFun* S, std::string_view function, CallKind kind, int index, F read) {
+  S->state.journal.record(function, kind, index);
   const auto value = read();
   if constexpr (std::is_pointer_v<decltype(value)>)
     S->state.journal.answerLast(value != nullptr ? 1 : 0);
@@ -42,301 +38,284 @@ auto answer(SysObjAdaptorSFun* S, std::string_view function, int index, F read) 
   return value;
 }
 // Records a setter with the value it sets.
-void note(SysObjAdaptorSFun* S, std::string_view function, int index, double value) {
-  S->state.journal.record(function, index, value);
+void note(SysObjAdaptorSFun* S, std::string_view function, CallKind kind, int index, double value) {
+  S->state.journal.record(function, kind, index, value);
 }
 
-int numDims(const Port& p) {
-  return p.reportedNumDims ? *p.reportedNumDims : static_cast<int>(p.dims.size());
+// --- one side of the block's ports ---
+
+struct Side {
+  std::vector<Port> BlockState::*ports;
+  std::vector<DimsView> SysObjAdaptorSFun::*shownDims;  // the dimension copies handed out
+  const char* what;                                     // "input port", for an IndexError
+  CallKind kind;
+};
+constexpr Side kInputs{&BlockState::inputs, &SysObjAdaptorSFun::inputDims, "input port",
+                       CallKind::InputPort};
+constexpr Side kOutputs{&BlockState::outputs, &SysObjAdaptorSFun::outputDims, "output port",
+                        CallKind::OutputPort};
+
+// Port `port` of the side; an IndexError for a port the block does not have.
+Port& portOf(const Side& side, SysObjAdaptorSFun* S, int port) {
+  return entryOf(S->state.*side.ports, port, S->state, side.what);
 }
 
-// The copy of port `port`'s dimensions handed out through `views`, one a port.
-int* dimsOf(std::vector<kelvo::host::detail::DimsView>& views, int port, const Port& p) {
-  if (views.size() <= static_cast<std::size_t>(port))
-    views.resize(static_cast<std::size_t>(port) + 1);
-  return views[static_cast<std::size_t>(port)].show(p.dims);
+// Journals the query, then answers what `read` gives for the port.
+template <class F>
+auto query(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port, F read) {
+  return answer(S, call, side.kind, port, [&] { return read(portOf(side, S, port)); });
 }
 
-// --- the host's checks on what a block sets ---
-
-[[noreturn]] void refuse(SysObjAdaptorSFun* S, std::string_view call, int index,
-                         const std::string& problem) {
-  throw kelvo::host::ArgumentError(S->state.path, std::string(call), index, problem);
+int numPorts(const Side& side, SysObjAdaptorSFun* S, std::string_view call) {
+  return answer(S, call, CallKind::None, -1,
+                [&] { return static_cast<int>((S->state.*side.ports).size()); });
 }
 
-std::string number(double v) { return fmt::format("{}", v); }
-
-void checkWidth(SysObjAdaptorSFun* S, std::string_view call, int port, int width) {
-  if (width < -1)
-    refuse(S, call, port,
-           "width " + std::to_string(width) +
-               " is not valid (at least 0, or -1 for dynamically sized)");
+int dataType(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return p.dataType; });
 }
-
-void checkFrameData(SysObjAdaptorSFun* S, std::string_view call, int port, int frame) {
-  if (frame < -1 || frame > 1)
-    refuse(S, call, port,
-           "frame setting " + std::to_string(frame) +
-               " is not valid (1 frame-based, 0 sample-based, -1 inherited)");
-}
-
-void checkPeriod(SysObjAdaptorSFun* S, std::string_view call, int index, double period) {
-  if (period == -1.0 || period == 0.0 || period == HUGE_VAL ||
-      (std::isfinite(period) && period > 0))
-    return;
-  refuse(S, call, index,
-         "sample time " + number(period) +
-             " is not valid (-1 inherited, 0 continuous, inf constant, or a period above 0)");
-}
-
-void checkOffset(SysObjAdaptorSFun* S, std::string_view call, int index, double offset) {
-  if (!std::isfinite(offset) || offset < 0)
-    refuse(S, call, index, "offset " + number(offset) + " is not valid (finite, at least 0)");
-}
-
-void setDimensionInfo(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p,
-                      const DimsInfo_tag* info) {
-  if (info == nullptr) refuse(S, call, port, "the dimension record is null");
-  if (info->numDims < 1 || info->dims == nullptr)
-    refuse(S, call, port,
-           "the record holds " + std::to_string(info->numDims) +
-               " dimensions (at least 1, with a list of them)");
-  checkWidth(S, call, port, info->width);
-  long long product = 1;
-  bool open = false;
-  for (int k = 0; k < info->numDims; ++k) {
-    if (info->dims[k] == -1)
-      open = true;
-    else if (info->dims[k] < 0)
-      refuse(S, call, port,
-             "dimension " + std::to_string(k) + " is " + std::to_string(info->dims[k]) +
-                 " (at least 0, or -1 for dynamically sized)");
-    else
-      product *= info->dims[k];
-  }
-  if (open ? info->width != -1 : product != info->width)
-    refuse(S, call, port,
-           "width " + std::to_string(info->width) + " does not fit the dimensions (" +
-               (open ? std::string("-1 for a dynamically sized one") : std::to_string(product)) +
-               ")");
-  p.width = info->width;
-  p.dims.assign(info->dims, info->dims + info->numDims);
-}
-
-}  // namespace
-
-int ssGetNumInputPorts(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetNumInputPorts", -1,
-                [&] { return static_cast<int>(S->state.inputs.size()); });
-}
-int ssGetNumOutputPorts(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetNumOutputPorts", -1,
-                [&] { return static_cast<int>(S->state.outputs.size()); });
-}
-
-int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortDataType", port, [&] { return inPort(S, port).dataType; });
-}
-int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortDataType", port, [&] { return outPort(S, port).dataType; });
-}
-int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
-  note(S, "ssSetInputPortDataType", port, id);
-  inPort(S, port).dataType = id;
-  return 1;
-}
-int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
-  note(S, "ssSetOutputPortDataType", port, id);
-  outPort(S, port).dataType = id;
+int setDataType(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port, int id) {
+  note(S, call, side.kind, port, id);
+  portOf(side, S, port).dataType = id;
   return 1;
 }
 
-int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortComplexSignal", port, [&] { return inPort(S, port).complexity; });
+int complexity(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return static_cast<int>(p.complexity); });
 }
-int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortComplexSignal", port,
-                [&] { return outPort(S, port).complexity; });
-}
-int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
-  note(S, "ssSetInputPortComplexSignal", port, c);
-  inPort(S, port).complexity = static_cast<PortComplexity>(c);
-  return 1;
-}
-int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
-  note(S, "ssSetOutputPortComplexSignal", port, c);
-  outPort(S, port).complexity = static_cast<PortComplexity>(c);
+int setComplexity(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port, int c) {
+  note(S, call, side.kind, port, c);
+  portOf(side, S, port).complexity = static_cast<PortComplexity>(c);
   return 1;
 }
 
-int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortWidth", port, [&] { return inPort(S, port).width; });
+int width(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return p.width; });
 }
-int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortWidth", port, [&] { return outPort(S, port).width; });
+int numDims(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) {
+    return p.reportedNumDims ? *p.reportedNumDims : static_cast<int>(p.dims.size());
+  });
 }
-int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortNumDimensions", port, [&] { return numDims(inPort(S, port)); });
+// The copy of the port's dimensions handed out through the side's views, one a port.
+int* dims(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [&](const Port& p) {
+    std::vector<DimsView>& views = S->*side.shownDims;
+    if (views.size() <= static_cast<std::size_t>(port))
+      views.resize(static_cast<std::size_t>(port) + 1);
+    return views[static_cast<std::size_t>(port)].show(p.dims);
+  });
 }
-int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortNumDimensions", port, [&] { return numDims(outPort(S, port)); });
-}
-int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortDimensions", port,
-                [&] { return dimsOf(S->inputDims, port, inPort(S, port)); });
-}
-int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortDimensions", port,
-                [&] { return dimsOf(S->outputDims, port, outPort(S, port)); });
-}
-int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortFrameData", port, [&] { return inPort(S, port).frame; });
-}
-int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortFrameData", port, [&] { return outPort(S, port).frame; });
+int frameData(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return static_cast<int>(p.frame); });
 }
 
-// Journaled with the width they set (0 for a null record).
-int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
-  note(S, "ssSetInputPortDimensionInfo", port, info != nullptr ? info->width : 0);
-  setDimensionInfo(S, "ssSetInputPortDimensionInfo", port, inPort(S, port), info);
-  ++S->state.dimensionInfoSets;
+// Journaled with the width it sets (0 for a null record).
+int setDimensionInfo(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port,
+                     const DimsInfo_tag* info) {
+  note(S, call, side.kind, port, info != nullptr ? info->width : 0);
+  Port& p = portOf(side, S, port);
+  const DimsInfo_tag& checked = checkDimensionInfo(S->state, call, port, info);
+  p.width = checked.width;
+  p.dims.assign(checked.dims, checked.dims + checked.numDims);
   return 1;
 }
-int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
-  note(S, "ssSetOutputPortDimensionInfo", port, info != nullptr ? info->width : 0);
-  setDimensionInfo(S, "ssSetOutputPortDimensionInfo", port, outPort(S, port), info);
+int setWidth(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port, int w) {
+  note(S, call, side.kind, port, w);
+  Port& p = portOf(side, S, port);
+  checkWidth(S->state, call, port, w);
+  p.shape({w});
   return 1;
 }
-
-namespace {
-int setWidth(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p, int width) {
-  checkWidth(S, call, port, width);
-  p.shape({width});
-  return 1;
-}
-int setFrameData(SysObjAdaptorSFun* S, std::string_view call, int port, Port& p, int frame) {
-  checkFrameData(S, call, port, frame);
+int setFrameData(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port,
+                 int frame) {
+  note(S, call, side.kind, port, frame);
+  Port& p = portOf(side, S, port);
+  checkFrameData(S->state, call, port, frame);
   p.frame = static_cast<PortFrameData>(frame);
   return 1;
 }
+
+double sampleTime(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return p.sampleTime; });
+}
+double offsetTime(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port) {
+  return query(side, S, call, port, [](const Port& p) { return p.offsetTime; });
+}
+void setSampleTime(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port,
+                   double period) {
+  note(S, call, side.kind, port, period);
+  Port& p = portOf(side, S, port);
+  checkPeriod(S->state, call, port, period);
+  p.sampleTime = period;
+}
+// The offset is checked against the port's period as it stands: a block sets the period first.
+void setOffsetTime(const Side& side, SysObjAdaptorSFun* S, std::string_view call, int port,
+                   double offset) {
+  note(S, call, side.kind, port, offset);
+  Port& p = portOf(side, S, port);
+  checkOffset(S->state, call, port, offset, p.sampleTime);
+  p.offsetTime = offset;
+}
+
+// The block's own sample time `index`; an IndexError for one it does not have.
+double& blockPeriod(SysObjAdaptorSFun* S, int index) {
+  return entryOf(S->state.sampleTimes, index, S->state, "sample time");
+}
+
 }  // namespace
 
+int ssGetNumInputPorts(SysObjAdaptorSFun* S) { return numPorts(kInputs, S, __func__); }
+int ssGetNumOutputPorts(SysObjAdaptorSFun* S) { return numPorts(kOutputs, S, __func__); }
+
+int ssGetInputPortDataType(SysObjAdaptorSFun* S, int port) {
+  return dataType(kInputs, S, __func__, port);
+}
+int ssGetOutputPortDataType(SysObjAdaptorSFun* S, int port) {
+  return dataType(kOutputs, S, __func__, port);
+}
+int ssSetInputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  return setDataType(kInputs, S, __func__, port, id);
+}
+int ssSetOutputPortDataType(SysObjAdaptorSFun* S, int port, int id) {
+  return setDataType(kOutputs, S, __func__, port, id);
+}
+
+int ssGetInputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
+  return complexity(kInputs, S, __func__, port);
+}
+int ssGetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port) {
+  return complexity(kOutputs, S, __func__, port);
+}
+int ssSetInputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  return setComplexity(kInputs, S, __func__, port, c);
+}
+int ssSetOutputPortComplexSignal(SysObjAdaptorSFun* S, int port, int c) {
+  return setComplexity(kOutputs, S, __func__, port, c);
+}
+
+int ssGetInputPortWidth(SysObjAdaptorSFun* S, int port) {
+  return width(kInputs, S, __func__, port);
+}
+int ssGetOutputPortWidth(SysObjAdaptorSFun* S, int port) {
+  return width(kOutputs, S, __func__, port);
+}
+int ssGetInputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
+  return numDims(kInputs, S, __func__, port);
+}
+int ssGetOutputPortNumDimensions(SysObjAdaptorSFun* S, int port) {
+  return numDims(kOutputs, S, __func__, port);
+}
+int* ssGetInputPortDimensions(SysObjAdaptorSFun* S, int port) {
+  return dims(kInputs, S, __func__, port);
+}
+int* ssGetOutputPortDimensions(SysObjAdaptorSFun* S, int port) {
+  return dims(kOutputs, S, __func__, port);
+}
+int ssGetInputPortFrameData(SysObjAdaptorSFun* S, int port) {
+  return frameData(kInputs, S, __func__, port);
+}
+int ssGetOutputPortFrameData(SysObjAdaptorSFun* S, int port) {
+  return frameData(kOutputs, S, __func__, port);
+}
+
+int ssSetInputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
+  return setDimensionInfo(kInputs, S, __func__, port, info);
+}
+int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port, const DimsInfo_tag* info) {
+  return setDimensionInfo(kOutputs, S, __func__, port, info);
+}
 int ssSetInputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
-  note(S, "ssSetInputPortWidth", port, width);
-  return setWidth(S, "ssSetInputPortWidth", port, inPort(S, port), width);
+  return setWidth(kInputs, S, __func__, port, width);
 }
 int ssSetOutputPortWidth(SysObjAdaptorSFun* S, int port, int width) {
-  note(S, "ssSetOutputPortWidth", port, width);
-  return setWidth(S, "ssSetOutputPortWidth", port, outPort(S, port), width);
+  return setWidth(kOutputs, S, __func__, port, width);
 }
 int ssSetInputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
-  note(S, "ssSetInputPortFrameData", port, frameData);
-  return setFrameData(S, "ssSetInputPortFrameData", port, inPort(S, port), frameData);
+  return setFrameData(kInputs, S, __func__, port, frameData);
 }
 int ssSetOutputPortFrameData(SysObjAdaptorSFun* S, int port, int frameData) {
-  note(S, "ssSetOutputPortFrameData", port, frameData);
-  return setFrameData(S, "ssSetOutputPortFrameData", port, outPort(S, port), frameData);
+  return setFrameData(kOutputs, S, __func__, port, frameData);
 }
-namespace {
-// Journals a time setter, finds the time it sets (an IndexError for an index the block does not
-// have), checks the value and sets it.
-template <class Find, class Check>
-void setTime(SysObjAdaptorSFun* S, std::string_view call, int index, double value, Find find,
-             Check check) {
-  note(S, call, index, value);
-  double& slot = find();
-  check(S, call, index, value);
-  slot = value;
-}
-}  // namespace
 
 void ssSetInputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
-  setTime(
-      S, "ssSetInputPortSampleTime", port, period,
-      [&]() -> double& { return inPort(S, port).sampleTime; }, checkPeriod);
+  setSampleTime(kInputs, S, __func__, port, period);
 }
 void ssSetOutputPortSampleTime(SysObjAdaptorSFun* S, int port, double period) {
-  setTime(
-      S, "ssSetOutputPortSampleTime", port, period,
-      [&]() -> double& { return outPort(S, port).sampleTime; }, checkPeriod);
+  setSampleTime(kOutputs, S, __func__, port, period);
 }
 void ssSetInputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
-  setTime(
-      S, "ssSetInputPortOffsetTime", port, offset,
-      [&]() -> double& { return inPort(S, port).offsetTime; }, checkOffset);
+  setOffsetTime(kInputs, S, __func__, port, offset);
 }
 void ssSetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port, double offset) {
-  setTime(
-      S, "ssSetOutputPortOffsetTime", port, offset,
-      [&]() -> double& { return outPort(S, port).offsetTime; }, checkOffset);
+  setOffsetTime(kOutputs, S, __func__, port, offset);
 }
+double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
+  return sampleTime(kInputs, S, __func__, port);
+}
+double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
+  return sampleTime(kOutputs, S, __func__, port);
+}
+double ssGetInputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
+  return offsetTime(kInputs, S, __func__, port);
+}
+double ssGetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
+  return offsetTime(kOutputs, S, __func__, port);
+}
+
+// --- the block's own sample times ---
+// The offsets are kept beside the periods; a list of offsets shorter than the periods reads 0
+// past its end and grows when one is set there. Neither call shortens a longer one.
+
 void ssSetNumSampleTimes(SysObjAdaptorSFun* S, int count) {
-  note(S, "ssSetNumSampleTimes", -1, count);
+  note(S, __func__, CallKind::None, -1, count);
   if (count < 1)
-    refuse(S, "ssSetNumSampleTimes", -1,
-           "a block has at least 1 sample time, not " + std::to_string(count));
+    kelvo::host::detail::refuse(S->state, __func__, -1,
+                                "a block has at least 1 sample time, not " + std::to_string(count));
   S->state.sampleTimes.resize(static_cast<std::size_t>(count), -1.0);
   S->state.offsetTimes.resize(static_cast<std::size_t>(count), 0.0);
 }
 void ssSetSampleTime(SysObjAdaptorSFun* S, int index, double period) {
-  setTime(
-      S, "ssSetSampleTime", index, period,
-      [&]() -> double& {
-        return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
-      },
-      checkPeriod);
+  note(S, __func__, CallKind::SampleTime, index, period);
+  double& slot = blockPeriod(S, index);
+  checkPeriod(S->state, __func__, index, period);
+  slot = period;
 }
+// The offset is checked against the period as it stands: a block sets the period first.
 void ssSetOffsetTime(SysObjAdaptorSFun* S, int index, double offset) {
-  setTime(
-      S, "ssSetOffsetTime", index, offset,
-      [&]() -> double& {
-        S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
-        return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
-      },
-      checkOffset);
-}
-
-double ssGetInputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortSampleTime", port, [&] {
-    S->state.inputSampleTimeReads.push_back(port);
-    return inPort(S, port).sampleTime;
-  });
-}
-double ssGetOutputPortSampleTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortSampleTime", port, [&] {
-    S->state.outputSampleTimeReads.push_back(port);
-    return outPort(S, port).sampleTime;
-  });
-}
-double ssGetInputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetInputPortOffsetTime", port, [&] { return inPort(S, port).offsetTime; });
-}
-double ssGetOutputPortOffsetTime(SysObjAdaptorSFun* S, int port) {
-  return answer(S, "ssGetOutputPortOffsetTime", port, [&] { return outPort(S, port).offsetTime; });
+  note(S, __func__, CallKind::SampleTime, index, offset);
+  const double period = blockPeriod(S, index);
+  checkOffset(S->state, __func__, index, offset, period);
+  std::vector<double>& offsets = S->state.offsetTimes;
+  if (offsets.size() <= static_cast<std::size_t>(index))
+    offsets.resize(static_cast<std::size_t>(index) + 1, 0.0);
+  offsets[static_cast<std::size_t>(index)] = offset;
 }
 double ssGetOffsetTime(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetOffsetTime", index, [&] {
-    S->state.offsetTimes.resize(S->state.sampleTimes.size(), 0.0);
-    return kelvo::host::detail::entryOf(S->state.offsetTimes, index, S->state, "sample time");
+  return answer(S, __func__, CallKind::SampleTime, index, [&] {
+    blockPeriod(S, index);  // an IndexError past the block's sample times
+    const std::vector<double>& offsets = S->state.offsetTimes;
+    return static_cast<std::size_t>(index) < offsets.size()
+               ? offsets[static_cast<std::size_t>(index)]
+               : 0.0;
   });
 }
 double ssGetSampleTime(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetSampleTime", index, [&] {
-    return kelvo::host::detail::entryOf(S->state.sampleTimes, index, S->state, "sample time");
-  });
+  return answer(S, __func__, CallKind::SampleTime, index, [&] { return blockPeriod(S, index); });
 }
 
+// --- dialog parameters ---
+
 int ssGetSFcnParamsCount(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSFcnParamsCount", -1,
+  return answer(S, __func__, CallKind::None, -1,
                 [&] { return static_cast<int>(S->state.params.size()); });
 }
 void ssSetNumSFcnParams(SysObjAdaptorSFun* S, int expected) {
-  note(S, "ssSetNumSFcnParams", -1, expected);
+  note(S, __func__, CallKind::None, -1, expected);
   S->state.expectedParamCount = expected;
 }
 ostArray ssGetSFcnParam(SysObjAdaptorSFun* S, int index) {
-  return answer(S, "ssGetSFcnParam", index, [&]() -> ostArray {
+  return answer(S, __func__, CallKind::DialogParameter, index, [&]() -> ostArray {
     const ostArray* entry =
         kelvo::host::detail::entryOrNull(S->state.params, index, S->state, "dialog parameter");
     return entry != nullptr ? *entry : nullptr;
@@ -351,143 +330,48 @@ void runCheckParameters(SysObjAdaptorSFun* S) {
 }  // namespace
 
 mdlCheckParametersFcn ssGetmdlCheckParameters(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetmdlCheckParameters", -1, [&]() -> mdlCheckParametersFcn {
+  return answer(S, __func__, CallKind::None, -1, [&]() -> mdlCheckParametersFcn {
     return S->state.checkParameters ? &runCheckParameters : nullptr;
   });
 }
 void sfcnCheckParameters(SysObjAdaptorSFun* S) {
-  note(S, "sfcnCheckParameters", -1, 0);
+  note(S, __func__, CallKind::None, -1, 0);
   if (S->state.checkParameters) runCheckParameters(S);
 }
 
+// --- status and identity ---
+
 const char* ssGetErrorStatus(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetErrorStatus", -1, [&] { return S->state.errorStatus; });
+  return answer(S, __func__, CallKind::None, -1, [&] { return S->state.errorStatus; });
 }
 // Journaled with 1 for a text, 0 for null.
 void ssSetErrorStatus(SysObjAdaptorSFun* S, const char* text) {
-  note(S, "ssSetErrorStatus", -1, text != nullptr ? 1 : 0);
+  note(S, __func__, CallKind::None, -1, text != nullptr ? 1 : 0);
   S->state.errorStatus = text;
 }
 void ssGetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus* status) {
-  note(S, "ssGetSimStatus", -1, S->state.simStatus);
+  note(S, __func__, CallKind::None, -1, S->state.simStatus);
   *status = S->state.simStatus;
 }
 void ssSetSimStatus(SysObjAdaptorSFun* S, SS_SimStatus status) {
-  note(S, "ssSetSimStatus", -1, status);
+  note(S, __func__, CallKind::None, -1, status);
   S->state.simStatus = status;
-  ++S->state.simStatusSets;
 }
 SS_SimMode ssGetSimMode(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSimMode", -1, [&] { return S->state.simMode; });
+  return answer(S, __func__, CallKind::None, -1, [&] { return S->state.simMode; });
 }
 SolverMode ssGetSolverMode(SysObjAdaptorSFun* S) {
-  S->state.solverModeRead = true;
-  return answer(S, "ssGetSolverMode", -1, [&] { return S->state.solverMode; });
+  return answer(S, __func__, CallKind::None, -1, [&] { return S->state.solverMode; });
 }
 unsigned char ssIsVariableStepSolver(SysObjAdaptorSFun* S) {
-  return answer(S, "ssIsVariableStepSolver", -1,
+  return answer(S, __func__, CallKind::None, -1,
                 [&] { return static_cast<unsigned char>(S->state.variableStep ? 1 : 0); });
 }
 const char* ssGetPath(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetPath", -1, [&] { return S->state.path.c_str(); });
+  return answer(S, __func__, CallKind::None, -1, [&] { return S->state.path.c_str(); });
 }
 const char* ssGetSComponentClassName(SysObjAdaptorSFun* S) {
-  return answer(S, "ssGetSComponentClassName", -1, [&] { return S->state.className.c_str(); });
+  return answer(S, __func__, CallKind::None, -1, [&] { return S->state.className.c_str(); });
 }
 
 }  // namespace sysobj
-
-namespace {
-thread_local std::string tCurrentMethod;
-}
-
-const char* sysObjGetCurrentlyExecutingFcnName() { return tCurrentMethod.c_str(); }
-
-namespace kelvo::host {
-
-namespace detail {
-
-DimsView::~DimsView() {
-  if (storage_) KSC_UNPOISON(storage_.get(), capacity_ * sizeof(int));
-}
-
-int* DimsView::show(const std::vector<int>& dims) {
-  const std::size_t need = dims.size() + kDimsSlack;
-  if (storage_) KSC_UNPOISON(storage_.get(), capacity_ * sizeof(int));
-  if (capacity_ < need) {
-    storage_ = std::make_unique<int[]>(need);
-    capacity_ = need;
-  }
-  std::copy(dims.begin(), dims.end(), storage_.get());
-  std::memset(storage_.get() + dims.size(), kPoisonByte, (capacity_ - dims.size()) * sizeof(int));
-  shown_ = dims.size();
-  KSC_POISON(storage_.get() + shown_, (capacity_ - shown_) * sizeof(int));
-  return storage_.get();
-}
-
-}  // namespace detail
-
-Port& Port::shape(std::vector<int> d) {
-  long long w = d.empty() ? 0 : 1;
-  for (int x : d) {
-    if (x == -1) {
-      w = -1;
-      break;
-    }
-    w *= x;
-    if (w > std::numeric_limits<int>::max() || w < std::numeric_limits<int>::min()) {
-      std::string shown;
-      for (int e : d) shown += (shown.empty() ? "" : ", ") + std::to_string(e);
-      throw std::invalid_argument("Port::shape: the dimensions {" + shown +
-                                  "} give a width beyond an int");
-    }
-  }
-  dims = std::move(d);
-  width = static_cast<int>(w);
-  return *this;
-}
-
-Block::Block(std::string className, std::string path) : adaptor_(new sysobj::SysObjAdaptorSFun) {
-  adaptor_->state.className = std::move(className);
-  adaptor_->state.path = std::move(path);
-}
-
-Block::~Block() {
-  for (ostArray p : adaptor_->state.params) ArrayDeleter{}(p);
-  delete adaptor_;
-}
-
-BlockState& Block::state() { return adaptor_->state; }
-const BlockState& Block::state() const { return adaptor_->state; }
-
-Block& Block::input(Port p) {
-  state().inputs.push_back(std::move(p));
-  return *this;
-}
-Block& Block::output(Port p) {
-  state().outputs.push_back(std::move(p));
-  return *this;
-}
-Block& Block::param(ostArray value) {
-  state().params.push_back(value);
-  return *this;
-}
-Block& Block::setParam(int index, ostArray value) {
-  ArrayPtr taken(value);
-  ostArray& slot = detail::entryOf(state().params, index, state(), "dialog parameter");
-  ArrayDeleter{}(slot);
-  slot = taken.release();
-  return *this;
-}
-
-Port& Block::in(int i) { return detail::entryOf(state().inputs, i, state(), "input port"); }
-Port& Block::out(int i) { return detail::entryOf(state().outputs, i, state(), "output port"); }
-
-void setCurrentMethod(std::string name) { tCurrentMethod = std::move(name); }
-
-MethodScope::MethodScope(std::string name) : previous_(tCurrentMethod) {
-  tCurrentMethod = std::move(name);
-}
-MethodScope::~MethodScope() { tCurrentMethod = previous_; }
-
-}  // namespace kelvo::host

@@ -17,6 +17,7 @@
 #include "conversion_internal.h"
 #include "datatypes_internal.h"
 #include "host_internal.h"
+#include "kelvo_host/array_classes.h"
 #include "kelvo_host/conversion.h"
 #include "sysobj/data_types.h"
 
@@ -87,35 +88,11 @@ ValueCodec ValueCodec::forType(int id) {
 }
 
 ValueCodec ValueCodec::forClass(ostClassID cls) {
-  fxpDataTypeProp record;
-  const std::size_t bytes = classElementSize(cls);
-  switch (cls) {
-    case ostDOUBLE_CLASS:
-      record.dataTypeMode = FXP_DT_DOUBLE;
-      break;
-    case ostSINGLE_CLASS:
-      record.dataTypeMode = FXP_DT_SINGLE;
-      break;
-    case ostLOGICAL_CLASS:
-      record.dataTypeMode = FXP_DT_BOOLEAN;
-      record.wordLength = 1;
-      break;
-    case ostINT8_CLASS:
-    case ostINT16_CLASS:
-    case ostINT32_CLASS:
-    case ostINT64_CLASS:
-      record.isSigned = 1;
-      [[fallthrough]];
-    case ostUINT8_CLASS:
-    case ostUINT16_CLASS:
-    case ostUINT32_CLASS:
-    case ostUINT64_CLASS:
-      record.wordLength = static_cast<unsigned int>(8 * bytes);
-      break;
-    default:
-      return ValueCodec{};
-  }
-  return forRecord(record, bytes);
+  ValueCodec codec;
+  withArrayClass(cls, [&](const auto& c) {
+    if (c.hasRecord()) codec = forRecord(c.record(), c.elementSize);
+  });
+  return codec;
 }
 
 long double ValueCodec::read(const unsigned char* p) const {
@@ -295,7 +272,7 @@ std::vector<ConversionCall> conversionCalls() {
 namespace sysobj {
 
 const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
-  journal(S, "ssGetDataTypeZero", id, 1);
+  journal(S, "ssGetDataTypeZero", kelvo::host::CallKind::DataType, id, 1);
   const int size = ssGetDataTypeSize(nullptr, id);
   const std::size_t bytes = size > 0 ? static_cast<std::size_t>(size) : 0;
   auto& s = kelvo::host::detail::state();
@@ -310,13 +287,13 @@ const void* ssGetDataTypeZero(SysObjAdaptorSFun* S, int id) {
 
 int ssCallConvertBetweenForSrcId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
-  journal(S, "ssCallConvertBetweenForSrcId", srcId, count);
+  journal(S, "ssCallConvertBetweenForSrcId", kelvo::host::CallKind::DataType, srcId, count);
   return kelvo::host::detail::convert(S, false, dstId, srcId, count, src, options, dst);
 }
 
 int ssCallConvertBetweenForDstId(SysObjAdaptorSFun* S, int dstId, int srcId, int count,
                                  const void* src, void* options, void* dst) {
-  journal(S, "ssCallConvertBetweenForDstId", dstId, count);
+  journal(S, "ssCallConvertBetweenForDstId", kelvo::host::CallKind::DataType, dstId, count);
   return kelvo::host::detail::convert(S, true, dstId, srcId, count, src, options, dst);
 }
 

@@ -222,23 +222,24 @@ int dataTypeSize(int id) {
 
 int ssGetDataTypeSize(SysObjAdaptorSFun* S, int id) {
   const int size = dataTypeSize(id);
-  journal(S, "ssGetDataTypeSize", id, size);
+  journal(S, "ssGetDataTypeSize", kelvo::host::CallKind::DataType, id, size);
   return size;
 }
 
 const fxpDataTypeProp* ssGetDataTypeProperties(SysObjAdaptorSFun* S, int id) {
   const fxpDataTypeProp* p = kelvo::host::properties(id);
-  journal(S, "ssGetDataTypeProperties", id, p != nullptr ? 1 : 0);
+  journal(S, "ssGetDataTypeProperties", kelvo::host::CallKind::DataType, id, p != nullptr ? 1 : 0);
   return p;
 }
 
 void ssGetDataTypeOverride(SysObjAdaptorSFun* S, FixPtDataTypeOverride* value) {
-  journal(S, "ssGetDataTypeOverride", -1, S->state.dataTypeOverride);
+  journal(S, "ssGetDataTypeOverride", kelvo::host::CallKind::None, -1, S->state.dataTypeOverride);
   *value = static_cast<FixPtDataTypeOverride>(S->state.dataTypeOverride);
 }
 
 void ssGetDataTypeOverrideAppliesTo(SysObjAdaptorSFun* S, FixPtDataTypeOverrideAppliesTo* value) {
-  journal(S, "ssGetDataTypeOverrideAppliesTo", -1, S->state.dataTypeOverrideAppliesTo);
+  journal(S, "ssGetDataTypeOverrideAppliesTo", kelvo::host::CallKind::None, -1,
+          S->state.dataTypeOverrideAppliesTo);
   *value = static_cast<FixPtDataTypeOverrideAppliesTo>(S->state.dataTypeOverrideAppliesTo);
 }
 

@@ -42,8 +42,7 @@ const fxpProdHardware& fxpProdHardware::getASICTypeHardware() {
 namespace sysobj {
 
 void ssGetProdHWDeviceInfo(SysObjAdaptorSFun* S, fxpProdHardware* hardware) {
-  ++S->state.prodHWReads;
-  journal(S, "ssGetProdHWDeviceInfo", -1, S->state.prodHWDeviceType);
+  journal(S, "ssGetProdHWDeviceInfo", kelvo::host::CallKind::None, -1, S->state.prodHWDeviceType);
   hardware->setHWDeviceType(static_cast<ProdHWDeviceType>(S->state.prodHWDeviceType));
   hardware->setHWIntegerWordlengths(HWIntegerWordLengths(S->state.prodHWIntegerSizes));
 }

@@ -63,8 +63,9 @@ class SysObjAdaptorSFun {
 
 // Records a host call in the block's journal; a null block (some type queries take none) records
 // nothing.
-inline void journal(SysObjAdaptorSFun* S, std::string_view function, int index, double value) {
-  if (S != nullptr) S->state.journal.record(function, index, value);
+inline void journal(SysObjAdaptorSFun* S, std::string_view function, kelvo::host::CallKind kind,
+                    int index, double value) {
+  if (S != nullptr) S->state.journal.record(function, kind, index, value);
 }
 
 }  // namespace sysobj

@@ -4,6 +4,7 @@
 #include "kelvo_host/journal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <ostream>
 
@@ -11,34 +12,78 @@
 
 namespace kelvo::host {
 
+const char* callKindName(CallKind kind) {
+  // In the order of the enumeration.
+  constexpr const char* kNames[] = {
+      "none",        "input port", "output port", "dialog parameter", "run-time parameter",
+      "sample time", "data type"};
+  const auto at = static_cast<std::size_t>(kind);
+  return at < std::size(kNames) ? kNames[at] : "none";
+}
+
 std::ostream& operator<<(std::ostream& os, const HostCall& call) {
   return os << call.function << '(' << call.index << ") = " << call.value;
 }
 
-std::vector<HostCall> Journal::of(std::string_view function) const {
-  std::vector<HostCall> calls;
-  std::copy_if(calls_.begin(), calls_.end(), std::back_inserter(calls),
-               [&](const HostCall& c) { return c.function == function; });
-  return calls;
+namespace {
+
+// The calls for which `matches` holds, in order.
+template <class Match>
+std::vector<HostCall> callsWhere(const std::vector<HostCall>& calls, Match matches) {
+  std::vector<HostCall> found;
+  std::copy_if(calls.begin(), calls.end(), std::back_inserter(found), matches);
+  return found;
+}
+// The index `pick` keeps of those calls (the higher or the lower of two), starting from `none`.
+template <class Match, class Pick>
+int indexWhere(const std::vector<HostCall>& calls, Match matches, int none, Pick pick) {
+  int kept = none;
+  for (const HostCall& c : calls)
+    if (matches(c)) kept = pick(kept, c.index);
+  return kept;
+}
+constexpr auto higher = [](int a, int b) { return std::max(a, b); };
+constexpr auto lower = [](int a, int b) { return std::min(a, b); };
+
+auto named(std::string_view function) {
+  return [function](const HostCall& c) { return c.function == function; };
+}
+auto startingWith(std::string_view prefix) {
+  return [prefix](const HostCall& c) { return c.function.substr(0, prefix.size()) == prefix; };
+}
+auto ofKind(CallKind kind) {
+  return [kind](const HostCall& c) { return c.kind == kind; };
 }
 
+}  // namespace
+
+std::vector<HostCall> Journal::of(std::string_view function) const {
+  return callsWhere(calls_, named(function));
+}
+std::vector<HostCall> Journal::of(CallKind kind) const { return callsWhere(calls_, ofKind(kind)); }
+
 std::size_t Journal::count(std::string_view function) const {
-  return static_cast<std::size_t>(std::count_if(
-      calls_.begin(), calls_.end(), [&](const HostCall& c) { return c.function == function; }));
+  return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), named(function)));
+}
+
+std::vector<int> Journal::indices(std::string_view function) const {
+  std::vector<int> found;
+  for (const HostCall& c : calls_)
+    if (c.function == function) found.push_back(c.index);
+  return found;
 }
 
 int Journal::highestIndex(std::string_view prefix) const {
-  int highest = kNoCallHighest;
-  for (const HostCall& c : calls_)
-    if (c.function.substr(0, prefix.size()) == prefix) highest = std::max(highest, c.index);
-  return highest;
+  return indexWhere(calls_, startingWith(prefix), kNoCallHighest, higher);
 }
-
 int Journal::lowestIndex(std::string_view prefix) const {
-  int lowest = kNoCallLowest;
-  for (const HostCall& c : calls_)
-    if (c.function.substr(0, prefix.size()) == prefix) lowest = std::min(lowest, c.index);
-  return lowest;
+  return indexWhere(calls_, startingWith(prefix), kNoCallLowest, lower);
+}
+int Journal::highestIndex(CallKind kind) const {
+  return indexWhere(calls_, ofKind(kind), kNoCallHighest, higher);
+}
+int Journal::lowestIndex(CallKind kind) const {
+  return indexWhere(calls_, ofKind(kind), kNoCallLowest, lower);
 }
 
 namespace {

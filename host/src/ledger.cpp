@@ -1,3 +1,8 @@
+// The host's ledger: it counts every object the host hands out (allocations, arrays, texts,
+// diagnostics) and has not had back, keeps each live one by address with the number of the
+// acquisition that handed it out, so a test or the conformance check lists and gives back what a
+// run left (marks), and carries the failure plan that makes a chosen acquisition fail.
+
 #include <fmt/format.h>
 
 #include <algorithm>

@@ -25,10 +25,13 @@ void propagateForward(Block& block) {
     if (output.frame == -1) output.frames(driver.frame);
     if (output.sampleTime == -1.0) output.ts(driver.sampleTime, driver.offsetTime);
   }
-  if (driver.sampleTime != -1.0) {
-    state.sampleTimes = {driver.sampleTime};
-    state.offsetTimes = {driver.offsetTime};
-  }
+  // The block's first sample time follows input 0; the block keeps as many sample times as it
+  // declared, and the others as they are.
+  if (driver.sampleTime == -1.0) return;
+  if (state.sampleTimes.empty()) state.sampleTimes.push_back(-1.0);
+  if (state.offsetTimes.empty()) state.offsetTimes.push_back(0.0);
+  state.sampleTimes.front() = driver.sampleTime;
+  state.offsetTimes.front() = driver.offsetTime;
 }
 
 namespace {

@@ -43,8 +43,8 @@ void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
                                   const int* dims, int dataTypeId, int complexSignal,
                                   unsigned char flag, int numIndices, const int* indices, int tag,
                                   const char* name, int dataTypeIdAgain, int complexSignalAgain) {
-  journal(S, "ssCreateRunTimeParamFromData", static_cast<int>(S->state.runTimeParams.size()),
-          dataTypeId);
+  journal(S, "ssCreateRunTimeParamFromData", kelvo::host::CallKind::RunTimeParameter,
+          static_cast<int>(S->state.runTimeParams.size()), dataTypeId);
   RunTimeParam p;
   p.name = name == nullptr ? "" : name;
   if (numDims > 0 && dims != nullptr) p.dims.assign(dims, dims + numDims);
@@ -61,7 +61,8 @@ void ssCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
 
 void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* data, int dataTypeId,
                                   int complexSignal) {
-  journal(S, "ssUpdateRunTimeParamFromData", index, dataTypeId);
+  journal(S, "ssUpdateRunTimeParamFromData", kelvo::host::CallKind::RunTimeParameter, index,
+          dataTypeId);
   RunTimeParam& p = param(S, index);
   p.dataTypeId = dataTypeId;
   p.complexSignal = complexSignal;
@@ -71,8 +72,7 @@ void ssUpdateRunTimeParamFromData(SysObjAdaptorSFun* S, int index, const void* d
 
 // Journaled with 1 for the record handed out, 0 for a null record.
 ssParamRec_tag* ssGetRunTimeParamInfo(SysObjAdaptorSFun* S, int index) {
-  ++S->state.runTimeParamReads;
-  journal(S, "ssGetRunTimeParamInfo", index, 0);
+  journal(S, "ssGetRunTimeParamInfo", kelvo::host::CallKind::RunTimeParameter, index, 0);
   RunTimeParam* found = kelvo::host::detail::entryOrNull(S->state.runTimeParams, index, S->state,
                                                          "run-time parameter");
   if (found == nullptr) return nullptr;

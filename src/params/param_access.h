@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 #include "../frame/message_exception.h"
 #include "kelvo_sim_common/diagnostics.h"
@@ -40,34 +41,37 @@ struct ParamAccess {
   }
 };
 
+// The numeric classes and the C++ type of one of their values: the library's one table of array
+// classes (the host keeps its own; the library takes no code from it).
+template <ostClassID Id, class T>
+struct NumericClass {
+  static constexpr ostClassID id = Id;
+  using type = T;
+};
+using NumericClasses = std::tuple<
+    NumericClass<ostDOUBLE_CLASS, double>, NumericClass<ostSINGLE_CLASS, float>,
+    NumericClass<ostINT8_CLASS, std::int8_t>, NumericClass<ostUINT8_CLASS, std::uint8_t>,
+    NumericClass<ostINT16_CLASS, std::int16_t>, NumericClass<ostUINT16_CLASS, std::uint16_t>,
+    NumericClass<ostINT32_CLASS, std::int32_t>, NumericClass<ostUINT32_CLASS, std::uint32_t>,
+    NumericClass<ostINT64_CLASS, std::int64_t>, NumericClass<ostUINT64_CLASS, std::uint64_t>>;
+
+// withElementType from entry I of the table on.
+template <std::size_t I, class F, class Otherwise>
+decltype(auto) withElementTypeFrom(ostClassID cls, F& f, Otherwise& otherwise) {
+  if constexpr (I == std::tuple_size_v<NumericClasses>) {
+    return otherwise();
+  } else {
+    using Entry = std::tuple_element_t<I, NumericClasses>;
+    if (cls == Entry::id) return f(typename Entry::type{});
+    return withElementTypeFrom<I + 1>(cls, f, otherwise);
+  }
+}
+
 // Calls f(T{}) with the element type T of a numeric class (double to uint64) and returns what it
 // gives, or returns otherwise() for any other class. Lets a caller pick typed code once a call.
 template <class F, class Otherwise>
 decltype(auto) withElementType(ostClassID cls, F&& f, Otherwise&& otherwise) {
-  switch (cls) {
-    case ostDOUBLE_CLASS:
-      return f(double{});
-    case ostSINGLE_CLASS:
-      return f(float{});
-    case ostINT8_CLASS:
-      return f(std::int8_t{});
-    case ostUINT8_CLASS:
-      return f(std::uint8_t{});
-    case ostINT16_CLASS:
-      return f(std::int16_t{});
-    case ostUINT16_CLASS:
-      return f(std::uint16_t{});
-    case ostINT32_CLASS:
-      return f(std::int32_t{});
-    case ostUINT32_CLASS:
-      return f(std::uint32_t{});
-    case ostINT64_CLASS:
-      return f(std::int64_t{});
-    case ostUINT64_CLASS:
-      return f(std::uint64_t{});
-    default:
-      return otherwise();
-  }
+  return withElementTypeFrom<0>(cls, f, otherwise);
 }
 
 enum class Part : std::size_t { Real = 0, Imag = 1 };

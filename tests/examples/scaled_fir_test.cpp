@@ -114,7 +114,7 @@ TEST_F(ScaledFirTest, ComplexSingleSignalSizedFromTheOutput) {
   setUpAll(block);
   EXPECT_EQ(block.in(kSignalInput).dims, (std::vector<int>{3, 1}));  // back-propagated
   EXPECT_EQ(block.in(kSignalInput).width, 3);
-  EXPECT_EQ(block.state().dimensionInfoSets, 1);
+  EXPECT_EQ(block.state().journal.count("ssSetInputPortDimensionInfo"), 1u);
   EXPECT_EQ(block.out(kFilteredOutput).dataType, kSingle);
   EXPECT_EQ(block.out(kFilteredOutput).complexity, 1);
 }
@@ -125,7 +125,7 @@ TEST_F(ScaledFirTest, OpenPortsAreLeftForALaterPass) {
   setUpAll(block);
   EXPECT_EQ(block.out(kFilteredOutput).dataType, -1);
   EXPECT_EQ(block.out(kFilteredOutput).complexity, -1);
-  EXPECT_EQ(block.state().dimensionInfoSets, 0);
+  EXPECT_EQ(block.state().journal.count("ssSetInputPortDimensionInfo"), 0u);
 }
 
 // Every invalid dialog value raises one diagnostic in setup, which names all the requirements the

@@ -376,9 +376,10 @@ TEST_F(RunTimeParamUpdateTest, RefusedUpdatesChangeNothing) {
 
 TEST_F(RunTimeParamUpdateTest, AnErrorPendingUpdatesNothing) {
   b.state().errorStatus = "before";
-  const int reads = b.state().runTimeParamReads;
+  const std::size_t reads = b.state().journal.count("ssGetRunTimeParamInfo");
   ConvertDTypeAndUpdateRTP(b, 0, kRow, 0, 0);
-  EXPECT_EQ(b.state().runTimeParamReads, reads) << "read the record while an error was pending";
+  EXPECT_EQ(b.state().journal.count("ssGetRunTimeParamInfo"), reads)
+      << "read the record while an error was pending";
   b.state().errorStatus = nullptr;
 
   struct Case {
@@ -465,9 +466,10 @@ TEST_F(RunTimeParamTest, AccessorsReadTheRecordOrAnswerTheirFailureValue) {
     EXPECT_EQ(c.answer(0), c.value);
     EXPECT_EQ(c.answer(1), c.second);
     b.state().errorStatus = "pending";
-    const int reads = b.state().runTimeParamReads;
+    const std::size_t reads = b.state().journal.count("ssGetRunTimeParamInfo");
     EXPECT_EQ(c.answer(0), c.pending);
-    EXPECT_EQ(b.state().runTimeParamReads, reads) << "read the record while an error was pending";
+    EXPECT_EQ(b.state().journal.count("ssGetRunTimeParamInfo"), reads)
+        << "read the record while an error was pending";
     b.state().errorStatus = nullptr;
   }
   EXPECT_EQ(std::vector<int>(rec->indices, rec->indices + 2), (std::vector<int>{3, 1}));

@@ -146,7 +146,7 @@ TEST_F(WordLengthRulesTest, AccumulatorGrowsByTheAdditions) {
     EXPECT_EQ(wa, c.wa);
     EXPECT_EQ(fa, c.fa);
     if (c.additions == 0 || c.input0 <= 1) {
-      EXPECT_EQ(r.b.state().prodHWReads, 0);
+      EXPECT_EQ(r.b.state().journal.count("ssGetProdHWDeviceInfo"), 0u);
     }
   }
 }

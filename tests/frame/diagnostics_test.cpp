@@ -48,7 +48,7 @@ TEST_F(DiagnosticsTest, ErrorResetsSimulationStatusUnlessTerminating) {
   struct Case {
     sysobj::SS_SimStatus before;
     sysobj::SS_SimStatus after;
-    int sets;
+    std::size_t sets;
   };
   const Case cases[] = {
       {sysobj::SIMSTATUS_STOPPED, sysobj::SIMSTATUS_STOPPED, 1},
@@ -62,7 +62,7 @@ TEST_F(DiagnosticsTest, ErrorResetsSimulationStatusUnlessTerminating) {
     b.state().simStatus = c.before;
     kelvo::test::raisedBy([&] { dspError(b, dspshared::system::memoryAllocationFailed()); });
     EXPECT_EQ(b.state().simStatus, c.after);
-    EXPECT_EQ(b.state().simStatusSets, c.sets);
+    EXPECT_EQ(b.state().journal.count("ssSetSimStatus"), c.sets);
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(DiagnosticsTest, WarningReportsTheMessageAndLeavesStatusAlone) {
   ASSERT_TRUE(w.msg.has_value());
   EXPECT_EQ(w.msg->key(), "errorInDspModifyBuildInfo");
   EXPECT_NE(w.text.find("dspModifyBuildInfo"), std::string::npos);
-  EXPECT_EQ(b.state().simStatusSets, 0);
+  EXPECT_EQ(b.state().journal.count("ssSetSimStatus"), 0u);
 }
 
 TEST_F(DiagnosticsTest, WarnComposesTextAndPathLiterally) {

@@ -120,7 +120,7 @@ TEST_F(ServicesTest, ZeroRequestReturnsWhatTheHostGaveWithoutDiagnostic) {
       kelvo::host::clearFailurePlan();
       EXPECT_FALSE(raised.has_value()) << kelvo::test::describe(*raised);
       EXPECT_EQ(result == nullptr, hostRefuses);
-      EXPECT_EQ(b.state().simStatusSets, 0);
+      EXPECT_EQ(b.state().journal.count("ssSetSimStatus"), 0u);
       // A resize the host carried out has taken the old block over.
       if (result != nullptr && c.needsOld) old = nullptr;
       brFree(result);
@@ -178,7 +178,7 @@ TEST_F(ServicesTest, FixedAnswersTouchNothing) {
   const kelvo::host::BlockState before = b.state();
   dspEnableTovik33PlusCodeGen(b);
   EXPECT_EQ(b.state().simStatus, before.simStatus);
-  EXPECT_EQ(b.state().simStatusSets, before.simStatusSets);
+  EXPECT_EQ(b.state().journal.count("ssSetSimStatus"), before.journal.count("ssSetSimStatus"));
   EXPECT_EQ(b.state().expectedParamCount, before.expectedParamCount);
   EXPECT_EQ(b.state().errorStatus, before.errorStatus);
   EXPECT_EQ(b.state().checkParametersRuns, before.checkParametersRuns);

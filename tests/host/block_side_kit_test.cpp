@@ -169,6 +169,104 @@ TEST_F(BlockSideTest, OffsetsFollowForwardPropagationAndReadBack) {
   EXPECT_EQ(sysobj::ssGetOffsetTime(block, 0), 0.25);
 }
 
+// What a block meets when one of its set-up methods (here setPortSampleTimes) hands the host an
+// argument it refuses: the set-up stops with the kit's ArgumentError naming the call and the
+// problem.
+std::string refusalOf(kelvo::host::Block& b, const kelvo::host::BlockMethods::Method& method) {
+  kelvo::host::BlockMethods methods;
+  methods.setPortSampleTimes = method;
+  try {
+    const kelvo::host::SetUpResult r = kelvo::host::runSetUpPhases(b, methods);
+    return r.passed() ? "(passed)" : r.describe();
+  } catch (const ArgumentError& e) {
+    return e.what();
+  }
+}
+
+// Dimensions whose product leaves an int are refused on either side (four of 65,536 wrap a 64-bit
+// product to 0, the width given); a dimension of 0 makes any product 0, which is accepted.
+TEST_F(BlockSideTest, DimensionsBeyondAnIntAreRefusedOnBothSides) {
+  using Setter = int (*)(sysobj::SysObjAdaptorSFun*, int, const sysobj::DimsInfo_tag*);
+  const struct {
+    const char* call;
+    Setter set;
+  } sides[] = {{"ssSetInputPortDimensionInfo", sysobj::ssSetInputPortDimensionInfo},
+               {"ssSetOutputPortDimensionInfo", sysobj::ssSetOutputPortDimensionInfo}};
+  for (const auto& side : sides) {
+    SCOPED_TRACE(side.call);
+    Block b("Probe", "model/Probe");
+    b.input(Port{}.dynamic()).output(Port{}.dynamic());
+    const auto setting = [&](std::vector<int> dims, int width) {
+      return [=, set = side.set](sysobj::SysObjAdaptorSFun* S) mutable {
+        const sysobj::DimsInfo_T info{width, static_cast<int>(dims.size()), dims.data(), nullptr};
+        set(S, 0, &info);
+      };
+    };
+    EXPECT_EQ(refusalOf(b, setting({65536, 65536, 65536, 65536}, 0)),
+              std::string("model/Probe: ") + side.call +
+                  "(0): the dimensions {65536, 65536, 65536, 65536} give a width beyond an int");
+    EXPECT_EQ(refusalOf(b, setting({65536, 32768}, 0)),
+              std::string("model/Probe: ") + side.call +
+                  "(0): the dimensions {65536, 32768} give a width beyond an int");
+    EXPECT_EQ(refusalOf(b, setting({65536, 65536, 65536, 65536, 0}, 0)), "(passed)");
+    EXPECT_EQ(refusalOf(b, setting({65536, 32767}, 65536 * 32767)), "(passed)");
+  }
+}
+
+// An offset is below its discrete period, on a port and on the block; a refused or a read offset
+// leaves the block's list of offsets as long as it was.
+TEST_F(BlockSideTest, OffsetsStayBelowThePeriodAndKeepTheList) {
+  const struct {
+    const char* call;
+    std::function<void(sysobj::SysObjAdaptorSFun*)> method;
+  } cases[] = {
+      {"ssSetOffsetTime",
+       [](auto* S) {
+         sysobj::ssSetSampleTime(S, 0, 0.1);
+         sysobj::ssSetOffsetTime(S, 0, 5);
+       }},
+      {"ssSetOutputPortOffsetTime",
+       [](auto* S) {
+         sysobj::ssSetOutputPortSampleTime(S, 0, 0.1);
+         sysobj::ssSetOutputPortOffsetTime(S, 0, 5);
+       }},
+      {"ssSetInputPortOffsetTime",
+       [](auto* S) {
+         sysobj::ssSetInputPortSampleTime(S, 0, 0.1);
+         sysobj::ssSetInputPortOffsetTime(S, 0, 0.1);  // at the period: not below it
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    Block b("Probe", "model/Probe");
+    b.input(Port{}.ts(-1)).output(Port{}.dynamic());
+    const std::string refusal = refusalOf(b, c.method);
+    EXPECT_EQ(refusal.rfind(std::string("model/Probe: ") + c.call + "(0): offset ", 0), 0u)
+        << refusal;
+    EXPECT_NE(refusal.find("is not below the period 0.1"), std::string::npos) << refusal;
+  }
+  // Below the period, and on a period that is not discrete, an offset is taken.
+  EXPECT_EQ(refusalOf(block,
+                      [](auto* S) {
+                        sysobj::ssSetSampleTime(S, 0, 0.1);
+                        sysobj::ssSetOffsetTime(S, 0, 0.05);
+                        sysobj::ssSetOutputPortSampleTime(S, 0, -1);
+                        sysobj::ssSetOutputPortOffsetTime(S, 0, 5);
+                      }),
+            "(passed)");
+  EXPECT_EQ(block.state().offsetTimes, std::vector<double>{0.05});
+
+  // A test holds three offsets for a block of one sample time.
+  block.state().sampleTimes = {0.5};
+  block.state().offsetTimes = {0.25, 0.125, 0.0625};
+  EXPECT_EQ(sysobj::ssGetOffsetTime(block, 0), 0.25);
+  EXPECT_THROW(sysobj::ssSetOffsetTime(block, 0, 1.0), ArgumentError);
+  EXPECT_THROW(sysobj::ssGetOffsetTime(block, 1), kelvo::host::IndexError);
+  EXPECT_EQ(block.state().offsetTimes, (std::vector<double>{0.25, 0.125, 0.0625}));
+  sysobj::ssSetOffsetTime(block, 0, 0.375);
+  EXPECT_EQ(block.state().offsetTimes, (std::vector<double>{0.375, 0.125, 0.0625}));
+}
+
 TEST(JournalComparison, TreatsNaNAsEqualToNaN) {
   const HostCall nan{"ssGetSampleTime", 0, kNaN};
   EXPECT_EQ(nan, nan);

@@ -125,6 +125,19 @@ TEST(Conformance, EachInvariantCatchesItsFault) {
          };
        },
        "outOfMemoryHandled"},
+      {"a non-standard exception, and a leak, for a refused allocation",
+       [](auto& m) {
+         m.setPortDataTypes = [](S* s) {
+           void* p = utMalloc(8);
+           if (p == nullptr) {
+             ksc::brMalloc(s, 16);
+             throw 42;
+           }
+           utFree(p);
+           sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+         };
+       },
+       "outOfMemoryHandled"},
       {"an output element never written",
        [](auto& m) { m.start = [](S* s) { return copying(s, true); }; },
        "everyOutputElementWritten"},
@@ -209,6 +222,28 @@ TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   EXPECT_EQ(fromEnvironment.seed, r.failure->seed);
 }
 
+TEST(Conformance, ASweepsFindingReplaysFromItsSeed) {
+  // Which configurations are swept follows from each one's seed, not from how many passed before.
+  ConformanceMethods m = toyMethods();
+  m.setPortDataTypes = [](S* s) {
+    if (threeD(s)) utFree(utMalloc(8));  // a refusal ignored
+    sysobj::ssSetOutputPortDataType(s, 0, sysobj::ssGetInputPortDataType(s, 0));
+  };
+  ConformanceOptions options;
+  options.corners = false;
+  options.print = false;
+  options.sweepEvery = 3;
+  options.seed = "21";
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_EQ(r.failure->invariant, "outOfMemoryHandled");
+  options.seed = r.failure->seed;
+  const ConformanceReport again = kelvo::host::checkConformance(toySpace(), m, options);
+  ASSERT_TRUE(again.failure) << again.describe();
+  EXPECT_EQ(again.failure->invariant, "outOfMemoryHandled");
+  EXPECT_EQ(again.failure->foundAfter, 1);
+}
+
 TEST(Conformance, AuthorsComposeTheKitsGenerators) {
   // Only three-dimensional inputs, and a dialog value of the author's: the leak is found at the
   // first configuration.
@@ -231,6 +266,34 @@ TEST(Conformance, AuthorsComposeTheKitsGenerators) {
   const ConformanceReport r = kelvo::host::checkConformance(toySpace(), threeDOnly, m, options);
   ASSERT_TRUE(r.failure);
   EXPECT_EQ(r.failure->foundAfter, 1);
+}
+
+TEST(Conformance, AShareOfConfigurationsIsValidTheOthersOffInOneAttribute) {
+  // The input accepts double and the parameter 2 or 3, of the nine types and any dialog value.
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes.clear();
+  space.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_DOUBLE};
+  space.params[0].valid.push_back(DialogValue::number(3));
+  auto offIn = [](const kelvo::host::Configuration& c) {
+    const bool type = c.inputs[0].dataType != BUILTIN_DTYPE_DOUBLE;
+    const std::string v = c.params[0].code();
+    const bool value = v != DialogValue::number(2).code() && v != DialogValue::number(3).code();
+    return static_cast<int>(type) + static_cast<int>(value);
+  };
+  for (const double share : {1.0, 0.75, 0.0}) {
+    SCOPED_TRACE(share);
+    const rc::Gen<kelvo::host::Configuration> g = kelvo::host::gen::configuration(space, share);
+    int valid = 0;
+    for (std::uint64_t seed = 0; seed < 400; ++seed) {
+      const int off = offIn(g(rc::Random(seed), rc::kNominalSize).value());
+      EXPECT_LE(off, 1);  // never two attributes off at once
+      valid += off == 0;
+    }
+    // "Any dialog value" may happen to be a valid one, so the shares are lower bounds.
+    EXPECT_GE(valid, static_cast<int>(share * 400 * 0.9)) << valid;
+    if (share == 1.0) EXPECT_EQ(valid, 400);
+    if (share == 0.0) EXPECT_LT(valid, 100);
+  }
 }
 #endif
 

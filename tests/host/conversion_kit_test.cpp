@@ -301,7 +301,7 @@ TEST_F(HostConversionTest, RunTimeParametersKeepCopiesOfWhatTheyWereGiven) {
   EXPECT_EQ(b.state().runTimeParams[0].data.size(), sizeof complexValues);
   EXPECT_EQ(std::memcmp(rec->data, complexValues, sizeof complexValues), 0);
   EXPECT_EQ(b.state().runTimeParams[0].updates, 1);
-  EXPECT_EQ(b.state().runTimeParamReads, 2);
+  EXPECT_EQ(b.state().journal.count("ssGetRunTimeParamInfo"), 2u);
   EXPECT_THROW(sysobj::ssGetRunTimeParamInfo(b, 1), std::out_of_range);
 }
 

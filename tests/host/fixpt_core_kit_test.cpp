@@ -54,7 +54,7 @@ TEST_F(FixptCoreKitTest, ProductionHardwareComesFromTheBlocksModel) {
   sysobj::ssGetProdHWDeviceInfo(b, &hw);
   EXPECT_EQ(hw.getHWDeviceType(), FXP_HW_DEVICE_FPGA);
   EXPECT_FALSE(hw.getHWIntegerWordlengths().limited());
-  EXPECT_EQ(b.state().prodHWReads, 2);
+  EXPECT_EQ(b.state().journal.count("ssGetProdHWDeviceInfo"), 2u);
 
   const fxpProdHardware& asic = fxpProdHardware::getASICTypeHardware();
   EXPECT_EQ(asic.getHWDeviceType(), FXP_HW_DEVICE_ASIC);

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "kelvo_host/array_classes.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_host/loader.h"
 #include "ut/utility.h"
@@ -63,6 +64,34 @@ TEST_F(HostKitTest, BuildersGiveClassShapeAndValues) {
   ArrayPtr s(kelvo::host::makeSparse(kelvo::host::makeDouble({1})));
   EXPECT_TRUE(api::ostIsSparse(s.get()));
   EXPECT_FALSE(api::ostIsNumeric(ArrayPtr(kelvo::host::makeLogical({true})).get()));
+}
+
+// The host's table of array classes is what its arrays do: each class stores values of the
+// table's element size, reads back what it stored, and keeps a negative value only where the
+// table's record is signed (a wrong row, int16 listed unsigned say, shows here).
+TEST_F(HostKitTest, ArraysOfEveryClassOfTheTableStoreAndReadAsTheTableSays) {
+  int classes = 0;
+  kelvo::host::forEachArrayClass([&](const auto& c) {
+    SCOPED_TRACE(c.name);
+    ++classes;
+    ArrayPtr a(kelvo::host::makeNumeric(c.id, {-2, 100}));
+    EXPECT_EQ(api::ostGetClassID(a.get()), c.id);
+    EXPECT_EQ(api::ostGetElementSize(a.get()), c.elementSize);
+    const bool keepsSign = c.kind == kelvo::host::ArrayValueKind::Double ||
+                           c.kind == kelvo::host::ArrayValueKind::Single ||
+                           c.kind == kelvo::host::ArrayValueKind::SignedInteger;
+    EXPECT_EQ(api::ostGetScalar(a.get()), keepsSign ? -2.0 : 0.0);
+    if (c.hasRecord()) {
+      const fxpDataTypeProp r = c.record();
+      EXPECT_EQ(r.isSigned != 0, c.kind == kelvo::host::ArrayValueKind::SignedInteger);
+      if (r.dataTypeMode == FXP_DT_FIXPT) {
+        EXPECT_EQ(r.wordLength, 8 * c.elementSize);
+      }
+    }
+  });
+  EXPECT_EQ(classes, 12);  // ten numeric classes, logical and character
+  EXPECT_FALSE(kelvo::host::withArrayClass(ostCELL_CLASS, [](const auto&) {}));
+  EXPECT_THROW(ArrayPtr(kelvo::host::makeNumeric(ostCELL_CLASS, {1})), std::invalid_argument);
 }
 
 // Dimensions whose product wraps around a size_t would give a small element count that a few

@@ -63,6 +63,63 @@ TEST_F(JournalTest, RecordsEveryQueryAndSetterInOrderWithIndexAndValue) {
   EXPECT_EQ(j.highestIndex("ssGetOutputPort"), kelvo::host::kNoCallHighest);
 }
 
+// Every call is journaled with the kind of index it takes, so a test (and the conformance check)
+// asks about one list of the block whatever the function's name.
+TEST_F(JournalTest, EachCallCarriesTheKindOfIndexItTakes) {
+  using kelvo::host::CallKind;
+  block.state().answerNullPastEnd = true;
+  const double value = 2;
+  const struct {
+    const char* function;
+    std::function<void()> call;
+    CallKind kind;
+  } cases[] = {
+      {"ssGetNumInputPorts", [&] { sysobj::ssGetNumInputPorts(block); }, CallKind::None},
+      {"ssGetInputPortWidth", [&] { sysobj::ssGetInputPortWidth(block, 0); }, CallKind::InputPort},
+      {"ssSetInputPortSampleTime", [&] { sysobj::ssSetInputPortSampleTime(block, 0, 1); },
+       CallKind::InputPort},
+      {"ssGetOutputPortOffsetTime", [&] { sysobj::ssGetOutputPortOffsetTime(block, 0); },
+       CallKind::OutputPort},
+      {"ssSetOutputPortDataType", [&] { sysobj::ssSetOutputPortDataType(block, 0, 1); },
+       CallKind::OutputPort},
+      {"ssGetSFcnParamsCount", [&] { sysobj::ssGetSFcnParamsCount(block); }, CallKind::None},
+      {"ssGetSFcnParam", [&] { sysobj::ssGetSFcnParam(block, 0); }, CallKind::DialogParameter},
+      {"ssSetNumSampleTimes", [&] { sysobj::ssSetNumSampleTimes(block, 1); }, CallKind::None},
+      {"ssGetSampleTime", [&] { sysobj::ssGetSampleTime(block, 0); }, CallKind::SampleTime},
+      {"ssSetOffsetTime", [&] { sysobj::ssSetOffsetTime(block, 0, 0); }, CallKind::SampleTime},
+      {"ssCreateRunTimeParamFromData",
+       [&] {
+         sysobj::ssCreateRunTimeParamFromData(block, &value, 0, nullptr, 0, 0, 0, 0, nullptr, 0,
+                                              "gain", 0, 0);
+       },
+       CallKind::RunTimeParameter},
+      {"ssGetRunTimeParamInfo", [&] { sysobj::ssGetRunTimeParamInfo(block, 0); },
+       CallKind::RunTimeParameter},
+      {"ssGetDataTypeSize", [&] { sysobj::ssGetDataTypeSize(block, 0); }, CallKind::DataType},
+      {"ssGetErrorStatus", [&] { sysobj::ssGetErrorStatus(block); }, CallKind::None},
+  };
+  const kelvo::host::Journal& j = block.state().journal;
+  for (const auto& c : cases) {
+    block.state().journal.clear();
+    c.call();
+    ASSERT_EQ(j.calls().size(), 1u) << c.function;
+    EXPECT_EQ(j.calls()[0].function, c.function);
+    EXPECT_EQ(j.calls()[0].kind, c.kind)
+        << c.function << " is journaled as a(n) " << kelvo::host::callKindName(j.calls()[0].kind);
+  }
+  // The kind answers over every function of the list, where a name prefix covers some only.
+  block.state().journal.clear();
+  sysobj::ssGetInputPortWidth(block, 0);
+  sysobj::ssSetInputPortDataType(block, 0, 1);
+  sysobj::ssGetOutputPortWidth(block, 0);
+  EXPECT_EQ(j.of(CallKind::InputPort).size(), 2u);
+  EXPECT_EQ(j.highestIndex(CallKind::InputPort), 0);
+  EXPECT_EQ(j.lowestIndex(CallKind::OutputPort), 0);
+  EXPECT_EQ(j.highestIndex(CallKind::SampleTime), kelvo::host::kNoCallHighest);
+  EXPECT_EQ(j.lowestIndex(CallKind::SampleTime), kelvo::host::kNoCallLowest);
+  EXPECT_STREQ(kelvo::host::callKindName(CallKind::RunTimeParameter), "run-time parameter");
+}
+
 // An index the block does not have raises the kit's error naming the block and the index, after
 // the call is in the journal.
 TEST_F(JournalTest, ReadOutOfRangeIsJournaledAndNamesTheBlockAndTheIndex) {

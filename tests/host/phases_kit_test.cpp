@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/diagnostics.h"
 #include "kelvo_sim_common/services.h"
@@ -182,6 +183,50 @@ TEST(ForwardPropagation, OutputsTakeWhatIsOpenFromInputZero) {
   kelvo::host::propagateForward(open);
   EXPECT_EQ(open.out(0).width, -1);
   EXPECT_EQ(open.state().sampleTimes, std::vector<double>{0.1});
+}
+
+// A block with two sample times declares both in setup and sets them once its input's is known;
+// the forward propagation between the phases gives the first its input's and keeps both, in the
+// set-up phases and in the conformance check alike.
+TEST_F(PhasesTest, ABlockKeepsTheSampleTimesItDeclared) {
+  BlockMethods twoRates;
+  twoRates.setup = [](sysobj::SysObjAdaptorSFun* S) {
+    sysobj::ssSetNumSampleTimes(S, 2);
+    sysobj::ssSetSampleTime(S, 1, 0.5);
+    sysobj::ssSetOffsetTime(S, 1, 0.25);
+    return true;
+  };
+  twoRates.setPortSampleTimes = [](sysobj::SysObjAdaptorSFun* S) {
+    const double input = sysobj::ssGetInputPortSampleTime(S, 0);
+    sysobj::ssSetOutputPortSampleTime(S, 0, input);
+    sysobj::ssSetSampleTime(S, 1, 4 * sysobj::ssGetSampleTime(S, 0));
+    sysobj::ssSetOffsetTime(S, 1, sysobj::ssGetOffsetTime(S, 1) / 10);
+  };
+  const kelvo::host::SetUpResult r = runSetUpPhases(block, twoRates);
+  EXPECT_TRUE(r.passed()) << r.describe();
+  EXPECT_EQ(block.state().sampleTimes, (std::vector<double>{0.01, 0.04}));
+  EXPECT_EQ(block.state().offsetTimes, (std::vector<double>{0.0, 0.025}));
+
+  kelvo::host::BlockSpace space;
+  space.className = "TwoRates";
+  kelvo::host::PortSpace in;
+  in.dataTypes = {BUILTIN_DTYPE_DOUBLE};
+  space.inputs = {in};
+  kelvo::host::PortSpace out = kelvo::host::PortSpace::open();
+  space.outputs = {out};
+  kelvo::host::ConformanceMethods m;
+  m.setup = twoRates.setup;
+  m.setPortDataTypes = [](sysobj::SysObjAdaptorSFun* S) {
+    sysobj::ssSetOutputPortDataType(S, 0, sysobj::ssGetInputPortDataType(S, 0));
+  };
+  m.setPortComplexity = [](sysobj::SysObjAdaptorSFun* S) {
+    sysobj::ssSetOutputPortComplexSignal(S, 0, sysobj::ssGetInputPortComplexSignal(S, 0));
+  };
+  m.setPortSampleTimes = twoRates.setPortSampleTimes;
+  kelvo::host::ConformanceOptions options;
+  options.seed = "1";
+  const kelvo::host::ConformanceReport report = kelvo::host::checkConformance(space, m, options);
+  EXPECT_TRUE(report.passed()) << report.describe();
 }
 
 TEST(PassThroughBuildInfo, IsTheHostsFunctionUntilReplacedAndAfterEveryReset) {

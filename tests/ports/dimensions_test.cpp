@@ -57,7 +57,8 @@ TEST_F(DimensionsTest, BackPropagationSetsOnlyADynamicallySizedInput) {
     EXPECT_EQ(c.call(b, 1, &record), c.result);
     EXPECT_EQ(b.in(1).dims, c.dims);
     EXPECT_EQ(b.in(1).width, c.width);
-    EXPECT_EQ(b.state().dimensionInfoSets, c.result);
+    EXPECT_EQ(b.state().journal.count("ssSetInputPortDimensionInfo"),
+              static_cast<std::size_t>(c.result));
     EXPECT_EQ(b.in(0).width, -1);
     EXPECT_EQ(given, c.given);
   }

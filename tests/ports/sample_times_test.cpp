@@ -11,7 +11,6 @@ namespace KelvoSimCommon {
 namespace {
 
 using kelvo::host::Block;
-using kelvo::host::BlockState;
 using kelvo::host::Port;
 using kelvo::test::HostTest;
 
@@ -27,11 +26,11 @@ TEST_F(SampleTimesTest, SideMultiRateComparesWithPortZeroUpToTheFirstDifference)
     const char* name;
     unsigned char (*multiRate)(BlockAdaptor*, int);
     Block& (Block::*add)(Port);
-    std::vector<int> BlockState::*reads;
+    const char* read;  // the host query of one port's sample time
   };
   const Side sides[] = {
-      {"inputs", isInputMultiRate, &Block::input, &BlockState::inputSampleTimeReads},
-      {"outputs", isOutputMultiRate, &Block::output, &BlockState::outputSampleTimeReads},
+      {"inputs", isInputMultiRate, &Block::input, "ssGetInputPortSampleTime"},
+      {"outputs", isOutputMultiRate, &Block::output, "ssGetOutputPortSampleTime"},
   };
   struct Case {
     std::vector<double> ts;
@@ -59,7 +58,7 @@ TEST_F(SampleTimesTest, SideMultiRateComparesWithPortZeroUpToTheFirstDifference)
       Block b;
       for (double t : c.ts) (b.*side.add)(Port{}.ts(t));
       EXPECT_EQ(side.multiRate(b, c.count), c.expected);
-      EXPECT_EQ(b.state().*side.reads, c.reads);
+      EXPECT_EQ(b.state().journal.indices(side.read), c.reads);
     }
   }
 }
@@ -92,8 +91,8 @@ TEST_F(SampleTimesTest, BlockMultiRate) {
     for (double t : c.in) b.input(Port{}.ts(t));
     for (double t : c.out) b.output(Port{}.ts(t));
     EXPECT_EQ(isBlockMultiRate(b, c.nIn, c.nOut), c.expected);
-    const std::vector<int>& inReads = b.state().inputSampleTimeReads;
-    const std::vector<int>& outReads = b.state().outputSampleTimeReads;
+    const std::vector<int> inReads = b.state().journal.indices("ssGetInputPortSampleTime");
+    const std::vector<int> outReads = b.state().journal.indices("ssGetOutputPortSampleTime");
     if (c.pairRead) {
       ASSERT_FALSE(inReads.empty());
       ASSERT_FALSE(outReads.empty());
@@ -129,7 +128,7 @@ TEST_F(SampleTimesTest, ModelMultiTaskingNeedsAFixedStepSolver) {
     b.state().variableStep = c.variableStep;
     b.state().solverMode = c.mode;
     EXPECT_EQ(isModelMultiTasking(b), c.expected);
-    EXPECT_EQ(b.state().solverModeRead, c.modeRead);
+    EXPECT_EQ(b.state().journal.count("ssGetSolverMode") > 0, c.modeRead);
   }
 }
 
@@ -151,7 +150,7 @@ TEST_F(SampleTimesTest, AllInputPortsSampleTimeBehaviour) {
     EXPECT_EQ(areAllInputPortsDiscreteSampleTime(b), c.discrete);
     EXPECT_EQ(areAllInputPortsContOrConstSampleTime(b), c.contOrConst);
     EXPECT_EQ(areAllInputPortsSameBehaviorSampleTime(b), c.same);
-    EXPECT_TRUE(b.state().outputSampleTimeReads.empty());
+    EXPECT_EQ(b.state().journal.count("ssGetOutputPortSampleTime"), 0u);
   }
 }
 
@@ -159,10 +158,10 @@ TEST_F(SampleTimesTest, AllInputPortsStopAtTheFirstDecidingPort) {
   Block b;
   b.input(Port{}.ts(0.1)).input(Port{}.ts(0.0)).input(Port{}.ts(0.2));
   EXPECT_EQ(areAllInputPortsDiscreteSampleTime(b), 0);
-  EXPECT_EQ(b.state().inputSampleTimeReads, (std::vector<int>{0, 1}));
-  b.state().inputSampleTimeReads.clear();
+  EXPECT_EQ(b.state().journal.indices("ssGetInputPortSampleTime"), (std::vector<int>{0, 1}));
+  b.state().journal.clear();
   EXPECT_EQ(areAllInputPortsContOrConstSampleTime(b), 0);
-  EXPECT_EQ(b.state().inputSampleTimeReads, (std::vector<int>{0}));
+  EXPECT_EQ(b.state().journal.indices("ssGetInputPortSampleTime"), (std::vector<int>{0}));
 }
 
 TEST_F(SampleTimesTest, BlockSampleTimeClasses) {

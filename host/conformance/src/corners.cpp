@@ -36,7 +36,7 @@ std::vector<Change> portCandidates(const BlockSpace& space) {
   std::vector<Change> changes;
   const double rate = space.rates.front();
   auto vary = [&](bool input, std::size_t i, const PortSpace& s) {
-    auto add = [&](std::function<void(Port&)> change) {
+    auto add = [&](const std::function<void(Port&)>& change) {
       changes.push_back(
           [input, i, change](Configuration& c) { change(input ? c.inputs[i] : c.outputs[i]); });
     };

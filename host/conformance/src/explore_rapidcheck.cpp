@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -235,7 +236,7 @@ rc::Gen<Configuration> configurationWith(const BlockSpace& space, std::optional<
 // The configurations of a validated space.
 rc::Gen<Configuration> configurationOf(const BlockSpace& space, double validShare) {
   const std::vector<Outside> choices = outsideChoices(space);
-  const auto valid = static_cast<std::size_t>(validShare * 1000 + 0.5);
+  const auto valid = static_cast<std::size_t>(std::lround(validShare * 1000));
   if (choices.empty() || valid >= 1000) return configurationWith(space, std::nullopt);
   rc::Gen<Configuration> invalid =
       rc::gen::mapcat(rc::gen::elementOf(choices),

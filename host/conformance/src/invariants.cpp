@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "record.h"
@@ -47,35 +48,21 @@ std::optional<Violation> hostAcceptsArguments(const Record&, const RunRecord& ru
   return thrownAs(run, "hostAcceptsArguments");
 }
 
-// No index past the block's ports, dialog parameters, run-time parameters or sample times.
+// No index past the block's ports, dialog parameters, run-time parameters or sample times: the
+// length of each list a call's kind indexes (data type identifiers are no list of the block).
 std::optional<Violation> indexWithinBlock(const Record&, const RunRecord& run) {
   if (auto v = thrownAs(run, "indexWithinBlock")) return v;
-  struct Family {
-    std::string_view prefix;
-    std::size_t count;
-    const char* what;
-  };
-  const Family families[] = {
-      {"ssGetSFcnParam", run.params, "dialog parameter"},
-      {"ssGetInputPort", run.inputs.size(), "input port"},
-      {"ssSetInputPort", run.inputs.size(), "input port"},
-      {"ssGetOutputPort", run.outputs.size(), "output port"},
-      {"ssSetOutputPort", run.outputs.size(), "output port"},
-      {"ssGetRunTimeParamInfo", run.runTimeParams, "run-time parameter"},
-      {"ssUpdateRunTimeParamFromData", run.runTimeParams, "run-time parameter"},
-      {"ssGetSampleTime", run.sampleTimes, "sample time"},
-      {"ssGetOffsetTime", run.sampleTimes, "sample time"},
-      {"ssSetSampleTime", run.sampleTimes, "sample time"},
-      {"ssSetOffsetTime", run.sampleTimes, "sample time"},
+  const std::pair<CallKind, std::size_t> lists[] = {
+      {CallKind::InputPort, run.inputs.size()}, {CallKind::OutputPort, run.outputs.size()},
+      {CallKind::DialogParameter, run.params},  {CallKind::RunTimeParameter, run.runTimeParams},
+      {CallKind::SampleTime, run.sampleTimes},
   };
   for (const HostCall& c : run.journal.calls())
-    for (const Family& f : families) {
-      const bool exact = f.prefix == "ssGetSFcnParam";  // not ssGetSFcnParamsCount
-      if ((exact ? c.function == f.prefix : c.function.substr(0, f.prefix.size()) == f.prefix) &&
-          (c.index < 0 || static_cast<std::size_t>(c.index) >= f.count))
-        return Violation{"indexWithinBlock", fmt::format("{}({}): the block has {} {}(s)",
-                                                         c.function, c.index, f.count, f.what)};
-    }
+    for (const auto& [kind, count] : lists)
+      if (c.kind == kind && (c.index < 0 || static_cast<std::size_t>(c.index) >= count))
+        return Violation{"indexWithinBlock",
+                         fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
+                                     callKindName(kind))};
   return std::nullopt;
 }
 

@@ -216,10 +216,9 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
     sweep.thrown = blockException(tracker);
     sweep.thrown->invariant = "outOfMemoryHandled";
     block.reset();
-    std::string listing;
-    for (const HeldObject& h : releaseHeldSince(mark)) listing += "\n  " + h.describe();
-    if (!listing.empty())
-      sweep.thrown->detail += "; it left outstanding once the block was gone:" + listing;
+    // What the throwing run left is reported and given back, as for any run.
+    for (const HeldObject& h : releaseHeldSince(mark))
+      sweep.thrown->detail += "\n  left: " + h.describe();
   }
   block.reset();
   return sweep;

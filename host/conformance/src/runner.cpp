@@ -26,7 +26,7 @@ std::string checkName(const ConformanceOptions& options, const std::string& clas
 
 BlockSpace preparedSpace(const BlockSpace& space, const ConformanceMethods& methods,
                          const ConformanceOptions& options) {
-  const BlockSpace s = withHostTypes(space);
+  BlockSpace s = withHostTypes(space);
   validateSpace(s);
   validateMethods(methods);
   validateOptions(options);
@@ -184,6 +184,28 @@ class Runner {
   ConformanceReport report_;
 };
 
+void validateOne(const BlockSpace& subject, const Configuration& configuration,
+                 const ConformanceMethods& methods, const ConformanceOptions& options) {
+  validateSubject(subject);
+  validateMethods(methods);
+  validateOptions(options);
+  for (std::size_t k = 0; k < configuration.params.size(); ++k)
+    validateDialogValue(configuration.params[k], fmt::format("dialog parameter {}", k));
+}
+
+// The report of one configuration's check, its finding aside.
+ConformanceReport reportOfOne(const Outcome& o) {
+  ConformanceReport report;
+  report.setUpMayFail = true;  // one configuration may rightly stop with its one diagnostic
+  report.checked = 1;
+  report.passedSetUp = o.passedSetUp;
+  report.stepped = o.stepped;
+  report.tuned = o.tuned;
+  report.swept = o.swept;
+  report.coverage.push_back({o.endedAt, 1});
+  return report;
+}
+
 }  // namespace
 
 ConformanceReport runCheck(const BlockSpace& space, const ConformanceMethods& methods,
@@ -206,35 +228,26 @@ ConformanceReport checkConformance(const BlockSpace& space, const ConformanceMet
 ConformanceReport checkConformance(const BlockSpace& subject, const Configuration& configuration,
                                    const ConformanceMethods& methods,
                                    const ConformanceOptions& options) {
-  validateSubject(subject);
-  validateMethods(methods);
-  validateOptions(options);
-  for (std::size_t k = 0; k < configuration.params.size(); ++k)
-    validateDialogValue(configuration.params[k], fmt::format("dialog parameter {}", k));
+  validateOne(subject, configuration, methods, options);
   const double start = now();
   const Subject who = subjectOf(subject);
-  const IsolationOptions isolation{options.processes, options.timeLimit};
-  const std::vector<Outcome> outcomes = runChecks(
-      1, [&](std::size_t) { return checkOne(who, configuration, methods, options, true); },
-      [&](std::size_t) { return snippetFor(who, configuration, options); },
-      [](const Outcome&) { return true; }, isolation);
-  ConformanceReport report;
-  report.setUpMayFail = true;  // one configuration may rightly stop with its one diagnostic
-  report.seed = "";
-  const Outcome& o = outcomes.front();
-  report.checked = 1;
-  report.passedSetUp = o.passedSetUp;
-  report.stepped = o.stepped;
-  report.tuned = o.tuned;
-  report.swept = o.swept;
-  report.coverage.push_back({o.endedAt, 1});
+  const Outcome o =
+      runChecks(
+          1, [&](std::size_t) { return checkOne(who, configuration, methods, options, true); },
+          [&](std::size_t) { return snippetFor(who, configuration, options); },
+          [](const Outcome&) { return true; }, {options.processes, options.timeLimit})
+          .front();
+  ConformanceReport report = reportOfOne(o);
   if (o.violation) {
-    Finding f{o.violation->invariant, o.violation->detail, configuration,
-              "the configuration given"};
+    report.failure = Finding{};
+    Finding& f = *report.failure;
+    f.invariant = o.violation->invariant;
+    f.detail = o.violation->detail;
+    f.configuration = configuration;
+    f.origin = "the configuration given";
     f.foundAfter = 1;
     f.secondsToFind = now() - start;
     f.snippet = snippetFor(who, configuration, options);
-    report.failure = std::move(f);
   }
   report.seconds = now() - start;
   publish(report, options, checkName(options, subject.className));

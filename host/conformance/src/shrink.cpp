@@ -162,6 +162,7 @@ void shrink(const BlockSpace& space, const CheckCandidates& check, int runs, Fin
     if (moves.size() > static_cast<std::size_t>(runs)) moves.resize(static_cast<std::size_t>(runs));
     if (moves.empty()) break;
     std::vector<Configuration> candidates;
+    candidates.reserve(moves.size());
     for (const Move& m : moves) candidates.push_back(m.candidate);
     const std::vector<Outcome> outcomes = check(candidates, f.invariant);
     runs -= static_cast<int>(outcomes.size());

@@ -130,7 +130,9 @@ struct RunTimeParam {
   sysobj::ssParamRec_tag record{};
 };
 
-/// Everything the host knows about one block. Tests may read and change any field directly.
+/// Everything the host knows about one block. Tests may read and change any field directly. How
+/// often the block called the host for something (read a port's sample time, set its status, read
+/// the production hardware) is the journal's to answer: journal.count("ssSetSimStatus").
 struct BlockState {
   std::string className = "TestSystem";
   std::string path = "model/Block";
@@ -150,18 +152,13 @@ struct BlockState {
 
   const char* errorStatus = nullptr;  ///< as set by ssSetErrorStatus (pointer kept, not copied)
   sysobj::SS_SimStatus simStatus = sysobj::SIMSTATUS_UPDATING;
-  int simStatusSets = 0;  ///< how many times ssSetSimStatus ran
   sysobj::SS_SimMode simMode = sysobj::SS_SIMMODE_NORMAL;
   sysobj::SolverMode solverMode = sysobj::SOLVER_MODE_SINGLETASKING;
   bool variableStep = false;
-  bool solverModeRead = false;  ///< set when ssGetSolverMode ran
   std::vector<double> sampleTimes{0.1};
-  std::vector<double> offsetTimes{0.0};  ///< one a sample time, as ssSetOffsetTime left them
-
-  /// Which port sample times were read, in order (index into inputs, or outputs).
-  std::vector<int> inputSampleTimeReads;
-  std::vector<int> outputSampleTimeReads;
-  int dimensionInfoSets = 0;  ///< calls of ssSetInputPortDimensionInfo
+  /// The offsets of the sample times, as ssSetOffsetTime left them; past the list's end an offset
+  /// reads 0.
+  std::vector<double> offsetTimes{0.0};
 
   // --- data types and fixed point ---
   /// Model-wide data type override (a FixPtDataTypeOverride value) and its scope (a
@@ -175,15 +172,13 @@ struct BlockState {
   std::function<void(sysobj::SysObjAdaptorSFun*)> onConversion;
   /// Created run-time parameters in order of creation: the index the update and the record take.
   std::vector<RunTimeParam> runTimeParams;
-  int runTimeParamReads = 0;  ///< calls of ssGetRunTimeParamInfo
 
   // --- code generation and hardware ---
   /// Production hardware of the model (ssGetProdHWDeviceInfo): the device type (a ProdHWDeviceType
   /// value; any int, so tests can hand out values off the list) and the integer sizes in bits of a
-  /// device with fixed sizes (an empty list: no size limits). Reads counts the calls.
+  /// device with fixed sizes (an empty list: no size limits).
   int prodHWDeviceType = 0;
   std::vector<unsigned int> prodHWIntegerSizes{8, 16, 32, 64};
-  int prodHWReads = 0;
 
   /// Every host call made for the block, in order (kelvo_host/journal.h).
   Journal journal;

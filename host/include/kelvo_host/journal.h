@@ -14,6 +14,14 @@
 ///   EXPECT_GE(j.lowestIndex("ssGetInputPort"), 0);   // nor below the first
 /// @endcode
 ///
+/// Each call also carries the kind of index it takes (CallKind: an input port, a dialog parameter,
+/// a sample time, ...), set by the host where it records the call, so a test asks about every input
+/// port query at once without matching names:
+///
+/// @code
+///   EXPECT_LE(j.highestIndex(kelvo::host::CallKind::InputPort), 1);
+/// @endcode
+///
 /// Recording is a push onto a vector and is on by default; a benchmark that calls a block's
 /// methods millions of times switches it off for that block (journal.enabled = false), and a long
 /// simulation caps it (journal.capacity = 100000: the first calls are kept, the rest counted in
@@ -43,6 +51,21 @@
 
 namespace kelvo::host {
 
+/// What a host call's index counts: the list of the block it indexes, a data type identifier, or
+/// nothing (index -1: counts, modes, error status and the like).
+enum class CallKind {
+  None,
+  InputPort,         ///< ssGetInputPortWidth, ssSetInputPortDataType, ...
+  OutputPort,        ///< ssGetOutputPortWidth, ssSetOutputPortDataType, ...
+  DialogParameter,   ///< ssGetSFcnParam
+  RunTimeParameter,  ///< ssCreate/UpdateRunTimeParamFromData, ssGetRunTimeParamInfo
+  SampleTime,        ///< ssGet/SetSampleTime, ssGet/SetOffsetTime
+  DataType,          ///< ssGetDataTypeSize, ssGetDataTypeZero, the conversion calls, ...
+};
+/// The kind's name as a diagnostic says it: "input port", "run-time parameter", "data type",
+/// "none".
+KELVO_HOST_API const char* callKindName(CallKind kind);
+
 /// One host call made for a block.
 struct HostCall {
   std::string_view function;  ///< the host function's name, "ssSetOutputPortDataType"
@@ -50,6 +73,9 @@ struct HostCall {
   /// The value set or answered; for a pointer or text 1 when set, 0 when null; for a conversion
   /// call the number of elements.
   double value = 0;
+  /// What the index counts. It follows from the function, so it takes no part in comparing calls:
+  /// a test writes {"ssSetOutputPortDataType", 0, 1} without it.
+  CallKind kind = CallKind::None;
   /// Equal when function, index and value are; a NaN value equals a NaN value, so two runs that
   /// set or read the same NaN sample time or dialog value compare equal.
   bool operator==(const HostCall& other) const {
@@ -72,16 +98,20 @@ class KELVO_HOST_API Journal {
   /// The most calls kept: the first ones; later calls are counted in dropped(), not kept.
   std::size_t capacity = std::numeric_limits<std::size_t>::max();
 
-  /// For the host: appends a call, and (answerLast) sets the answer of the last one once read.
-  void record(std::string_view function, int index, double value = 0) {
+  /// For the host: appends a call of the kind, and (answerLast) sets the answer of the last one
+  /// once read. The form without a kind records CallKind::None.
+  void record(std::string_view function, CallKind kind, int index, double value = 0) {
     lastKept_ = false;
     if (!enabled) return;
     if (calls_.size() >= capacity) {
       ++dropped_;
       return;
     }
-    calls_.push_back({function, index, value});
+    calls_.push_back({function, index, value, kind});
     lastKept_ = true;
+  }
+  void record(std::string_view function, int index, double value = 0) {
+    record(function, CallKind::None, index, value);
   }
   void answerLast(double value) {
     if (lastKept_) calls_.back().value = value;
@@ -94,12 +124,20 @@ class KELVO_HOST_API Journal {
   std::vector<HostCall> of(std::string_view function) const;
   /// How many calls of one function there were.
   std::size_t count(std::string_view function) const;
+  /// The indices passed to one function, in order: which ports' sample times were read, say.
+  std::vector<int> indices(std::string_view function) const;
   /// The highest and the lowest index passed to any function whose name starts with `prefix`
   /// ("ssGetInputPort" covers every input port query); kNoCallHighest and kNoCallLowest when none
   /// ran, so a read at index -1 stands apart from no read. Calls that take no index are journaled
   /// with -1 and count too: "ssGetSFcnParam" also covers "ssGetSFcnParamsCount".
   int highestIndex(std::string_view prefix) const;
   int lowestIndex(std::string_view prefix) const;
+  /// The same over every call of one kind (CallKind::InputPort: every input port query and
+  /// setter); kNoCallHighest and kNoCallLowest when none ran.
+  int highestIndex(CallKind kind) const;
+  int lowestIndex(CallKind kind) const;
+  /// The calls of one kind, in order.
+  std::vector<HostCall> of(CallKind kind) const;
   /// Whether two journals hold the same calls in the same order (NaN values equal, as above) and
   /// dropped as many.
   bool operator==(const Journal& other) const {

@@ -95,13 +95,15 @@ struct KELVO_HOST_API SetUpResult {
 /// run on the same block (say, after the test edited a dialog value): it starts with each port and
 /// the sample times as they were before the last run, except those the test changed after the last
 /// run ended (as they are now), with no run-time parameters and no error status. Dialog values, the
-/// journal and the counters stay as they are.
+/// journal and the count of parameter checks stay as they are.
 KELVO_HOST_API SetUpResult runSetUpPhases(Block& block, const BlockMethods& methods);
 
 /// The host's forward propagation from input 0 to every output: a dynamically sized output takes
 /// input 0's dimensions once those are known, an output with an inherited frame setting takes input
-/// 0's, and an output with an inherited sample time takes input 0's (with its offset), as do the
-/// block's sample times when input 0's is known. A block without inputs is left as it is.
+/// 0's, and an output with an inherited sample time takes input 0's (with its offset). Once input
+/// 0's sample time is known, the block's first sample time takes it (with its offset); the block
+/// keeps as many sample times as it declared (ssSetNumSampleTimes), and its others as they are. A
+/// block without inputs is left as it is.
 KELVO_HOST_API void propagateForward(Block& block);
 
 }  // namespace kelvo::host

@@ -89,8 +89,10 @@ KELVO_HOST_API double ssGetOffsetTime(SysObjAdaptorSFun* S, int sampleTimeIndex)
 // The host checks each argument and refuses one off its lists: a width below -1, dimensions that
 // do not multiply to the width (a -1 dimension needs the width -1), a frame setting other than
 // 1, 0 or -1, a sample time other than -1 (inherited), 0 (continuous), inf (constant) or a finite
-// period above 0, an offset that is not finite or below 0. The output dimension setter copies the
-// record as the input one does; a width setter makes the port a 1-D vector of that width.
+// period above 0, an offset that is not finite, below 0, or (on a period above 0, as the port or
+// block holds it when the offset is set) not below the period; dimensions whose product leaves an
+// int. The output dimension setter copies the record as the input one does; a width setter makes
+// the port a 1-D vector of that width.
 KELVO_HOST_API int ssSetOutputPortDimensionInfo(SysObjAdaptorSFun* S, int port,
                                                 const DimsInfo_tag* info);
 KELVO_HOST_API int ssSetInputPortWidth(SysObjAdaptorSFun* S, int port, int width);

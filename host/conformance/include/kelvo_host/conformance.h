@@ -303,8 +303,8 @@ struct ConformanceOptions {
   /// infinity, subnormals, plus and minus zero and the extremes of integer and fixed-point types
   /// (the others carry ordinary values); which ones is decided from each configuration itself.
   double specialInputShare = 0.5;
-  /// The allocation-failure sweep runs for every n-th configuration whose set-up passed (the first
-  /// included); 0 switches it off.
+  /// The allocation-failure sweep runs for one configuration in n (its place in the fixed list,
+  /// or its seed, decides, so that a seed replays it), when its set-up passes; 0 switches it off.
   int sweepEvery = 8;
   /// Shrinking a failing configuration: on, and how many candidate runs at most.
   bool shrink = true;
@@ -333,9 +333,11 @@ struct Finding {
   std::string detail;     ///< what was seen
   Configuration configuration;
   std::string origin;  ///< "table entry 2", "corner configuration 5", "explored"
-  std::string seed;    ///< replays it (explored configurations only)
+  std::string seed;    ///< replays it (explored configurations only; the fixed list needs none)
   int foundAfter = 0;  ///< configurations checked up to and including it
   double secondsToFind = 0;
+  /// How far the configuration found, and the one shrunk, are from the space's simplest: every
+  /// attribute's distance from its first candidate, and the elements past one.
   std::size_t sizeFound = 0;
   std::size_t sizeShrunk = 0;
   int shrinkSteps = 0;
