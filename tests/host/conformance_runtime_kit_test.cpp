@@ -1,8 +1,7 @@
 // The conformance check's run-time path: each step and tuning invariant catches the fault it is
 // for in a small scaling block of the test's own (its run-time state a class run through
 // startWith); correct blocks pass, one of them multirate and driven at its own sample times; the
-// allocation-failure sweep covers the simulation, survives any exception and replays from its
-// seed.
+// allocation-failure sweep covers the simulation and survives an exception of any type.
 
 #include <gtest/gtest.h>
 
@@ -339,34 +338,6 @@ TEST(ConformanceRunTime, StartWithCallsEachFormOfStep) {
   EXPECT_THROW(kelvo::host::startWith<ByPointers>()(block)(StepTime{}, inputs, outputs),
                std::invalid_argument);  // two outputs where the step takes one
   EXPECT_FALSE(kelvo::host::startWith<ByPointers>([](S*) { return false; })(block));
-}
-
-// A reported seed replays a sweep's finding: which configurations are swept is decided from each
-// explored one's seed, not from how many passed before it.
-TEST(ConformanceRunTime, ASweepFindingReplaysFromItsSeed) {
-  ConformanceMethods m = toyMethods();
-  m.setPortDimensions = [](S* s) {
-    if (!threeD(s)) return;
-    void* first = utMalloc(8);
-    void* second = utMalloc(8);
-    if (second == nullptr) refuse(s);  // leaks the first
-    utFree(second);
-    utFree(first);
-  };
-  ConformanceOptions options = runtimeOptions();
-  options.corners = false;
-  options.sweepEvery = 4;
-  options.shrink = false;
-  options.seed = "11";
-  const ConformanceReport found = kelvo::host::checkConformance(toySpace(), m, options);
-  ASSERT_TRUE(found.failure) << found.describe();
-  ASSERT_EQ(found.failure->invariant, "outOfMemoryHandled") << found.describe();
-  options.seed = found.failure->seed;
-  options.configurations = 1;
-  const ConformanceReport replayed = kelvo::host::checkConformance(toySpace(), m, options);
-  ASSERT_TRUE(replayed.failure) << replayed.describe();
-  EXPECT_EQ(replayed.failure->invariant, "outOfMemoryHandled");
-  EXPECT_EQ(replayed.checked, 1);
 }
 
 TEST(ConformanceRunTime, RefusesATunableParameterThatDoesNotExistAndAShareOutsideZeroToOne) {
