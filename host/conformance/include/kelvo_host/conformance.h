@@ -3,7 +3,11 @@
 /// configurations a user's model could give it, not only the ones its tests name: every data type,
 /// shape, frame setting, complexity and sample time its ports may see, every dialog value a field
 /// can hold, and the block-level settings. Each configuration runs through the host's set-up phases
-/// (and, given a start function, a few simulation steps), and must keep every invariant below.
+/// and, when set-up passes and the methods have a start, a simulation as a host runs it: steps at
+/// the block's sample times into port buffers the check owns (kelvo_host/port_buffers.h), the
+/// inputs carrying ordinary values or, for a share of configurations, NaN, infinities,
+/// subnormals, signed zeros and each type's extremes, and, for a block with tunable parameters,
+/// tunings between steps (kelvo_host/tuning.h). It must keep every invariant below.
 ///
 /// @code
 ///   kelvo::host::BlockSpace space;
@@ -12,6 +16,10 @@
 ///   space.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE};
 ///   space.outputs = {kelvo::host::PortSpace::open()};
 ///   space.params = {{{kelvo::host::DialogValue::doubles({0.25, 0.5})}}, ...};
+///   space.tunable = {1};  // dialog parameter 1 may be tuned while the model runs
+///   kelvo::host::ConformanceMethods methods(kelvo::host::setUpMethods(...),
+///                                           kelvo::host::startWith<Runner>());
+///   methods.updateRuntimeParameters = updateRuntimeParameters;
 ///   const kelvo::host::ConformanceReport r = kelvo::host::checkConformance(space, methods);
 ///   EXPECT_TRUE(r.passed()) << r.describe();
 /// @endcode

@@ -122,7 +122,7 @@ void stepRunner(Runner& runner, const StepTime& time, const std::vector<const vo
 /// stepped): `startWith<Runner>([](auto* S) { return isInputFloat(S, 0) == 1; })`.
 template <class Runner>
 TimedStart startWith(std::function<bool(sysobj::SysObjAdaptorSFun*)> simulates = {}) {
-  return [simulates](sysobj::SysObjAdaptorSFun* S) -> TimedStep {
+  return [simulates = std::move(simulates)](sysobj::SysObjAdaptorSFun* S) -> TimedStep {
     if (simulates && !simulates(S)) return {};
     auto runner = std::make_shared<Runner>(S);
     return [runner](const StepTime& time, const std::vector<const void*>& in,
