@@ -291,8 +291,12 @@ TEST(Conformance, AShareOfConfigurationsIsValidTheOthersOffInOneAttribute) {
     }
     // "Any dialog value" may happen to be a valid one, so the shares are lower bounds.
     EXPECT_GE(valid, static_cast<int>(share * 400 * 0.9)) << valid;
-    if (share == 1.0) EXPECT_EQ(valid, 400);
-    if (share == 0.0) EXPECT_LT(valid, 100);
+    if (share == 1.0) {
+      EXPECT_EQ(valid, 400);
+    }
+    if (share == 0.0) {
+      EXPECT_LT(valid, 100);
+    }
   }
 }
 #endif

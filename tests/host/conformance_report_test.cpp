@@ -240,11 +240,21 @@ TEST(ConformanceReport, AFixedListFindingSaysItWasShrunkAndWhetherTheBuildExplor
   m.setPortDimensions = [](S* s) {
     if (frameBased(s)) ksc::brMalloc(s, 8);
   };
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ksc_conformance_fail";
+  std::filesystem::remove_all(dir);
   ConformanceOptions options;
   options.print = false;
+  options.reportDirectory = dir.string();
   const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
   ASSERT_TRUE(r.failure);
   EXPECT_EQ(r.failure->origin.rfind("corner configuration", 0), 0u);
+  const std::string json = fileText((dir / "Toy.json").string());
+  EXPECT_NE(json.find("\"shrinkChanges\": [\"input 0 dimensions: {4, 1} -> {1, 1}\"]"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(fileText((dir / "Toy.xml").string()).find("<failure message=\"nothingOutstanding\""),
+            std::string::npos);
+  std::filesystem::remove_all(dir);
   EXPECT_NE(r.describe().find("shrunk in"), std::string::npos) << r.describe();
   EXPECT_NE(r.describe().find("input 0 dimensions: {4, 1} -> {1, 1}"), std::string::npos)
       << r.describe();

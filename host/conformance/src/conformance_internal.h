@@ -104,6 +104,9 @@ Subject subjectOf(const BlockSpace& space);
 // the allocation-failure sweep (when set-up passes).
 Outcome checkOne(const Subject& subject, const Configuration& configuration,
                  const ConformanceMethods& methods, const ConformanceOptions& options, bool sweep);
+// Whether an invariant is judged from the allocation-failure sweep (so that a candidate that
+// shrinks its finding must be swept too).
+bool judgedBySweep(const std::string& invariant);
 
 // --- printing (snippet.cpp) ---
 

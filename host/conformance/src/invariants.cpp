@@ -15,8 +15,10 @@
 namespace kelvo::host::conformance_detail {
 namespace {
 
-using Check = std::optional<Violation> (*)(const Record&);
-using RunCheck = std::optional<Violation> (*)(const Record&, const RunRecord&);
+// A check gives what it saw when its invariant is broken; the table gives the name.
+using Detail = std::optional<std::string>;
+using Check = Detail (*)(const Record&);
+using RunCheck = Detail (*)(const Record&, const RunRecord&);
 
 struct Invariant {
   const char* name;
@@ -26,32 +28,32 @@ struct Invariant {
 
 // Judges each run, the second's and the tuned ones' detail saying so.
 template <RunCheck check>
-std::optional<Violation> eachRun(const Record& r) {
-  if (auto v = check(r, r.first)) return v;
-  if (auto v = check(r, r.second)) return Violation{v->invariant, "second run: " + v->detail};
+Detail eachRun(const Record& r) {
+  if (auto d = check(r, r.first)) return d;
+  if (auto d = check(r, r.second)) return "second run: " + *d;
   for (const std::optional<RunRecord>* tuned : {&r.tunedFirst, &r.tunedSecond})
     if (*tuned)
-      if (auto v = check(r, **tuned)) return Violation{v->invariant, "tuned run: " + v->detail};
+      if (auto d = check(r, **tuned)) return "tuned run: " + *d;
   return std::nullopt;
 }
 
-std::optional<Violation> thrownAs(const RunRecord& run, const char* invariant) {
-  if (run.thrown && run.thrown->invariant == invariant) return run.thrown;
+Detail thrownAs(const std::optional<Thrown>& thrown, Thrown::Kind kind) {
+  if (thrown && thrown->kind == kind) return thrown->detail;
   return std::nullopt;
 }
 
-std::optional<Violation> noOtherException(const Record&, const RunRecord& run) {
-  return thrownAs(run, "noOtherException");
+Detail noOtherException(const Record&, const RunRecord& run) {
+  return thrownAs(run.thrown, Thrown::Kind::Other);
 }
 
-std::optional<Violation> hostAcceptsArguments(const Record&, const RunRecord& run) {
-  return thrownAs(run, "hostAcceptsArguments");
+Detail hostAcceptsArguments(const Record&, const RunRecord& run) {
+  return thrownAs(run.thrown, Thrown::Kind::Argument);
 }
 
 // No index past the block's ports, dialog parameters, run-time parameters or sample times: the
 // length of each list a call's kind indexes (data type identifiers are no list of the block).
-std::optional<Violation> indexWithinBlock(const Record&, const RunRecord& run) {
-  if (auto v = thrownAs(run, "indexWithinBlock")) return v;
+Detail indexWithinBlock(const Record&, const RunRecord& run) {
+  if (auto d = thrownAs(run.thrown, Thrown::Kind::Index)) return d;
   const std::pair<CallKind, std::size_t> lists[] = {
       {CallKind::InputPort, run.inputs.size()}, {CallKind::OutputPort, run.outputs.size()},
       {CallKind::DialogParameter, run.params},  {CallKind::RunTimeParameter, run.runTimeParams},
@@ -60,40 +62,36 @@ std::optional<Violation> indexWithinBlock(const Record&, const RunRecord& run) {
   for (const HostCall& c : run.journal.calls())
     for (const auto& [kind, count] : lists)
       if (c.kind == kind && (c.index < 0 || static_cast<std::size_t>(c.index) >= count))
-        return Violation{"indexWithinBlock",
-                         fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
-                                     callKindName(kind))};
+        return fmt::format("{}({}): the block has {} {}(s)", c.function, c.index, count,
+                           callKindName(kind));
   return std::nullopt;
 }
 
 // A diagnostic is attributed "<class>/<method>" and has a catalog text that fits its arguments.
-std::optional<Violation> wellFormed(const Subject& subject, const Raised& r,
-                                    const std::string& method) {
+Detail wellFormed(const Subject& subject, const Raised& r, const std::string& method) {
   const std::string expected = subject.className + "/" + method;
   if (!r.direct && r.identifier != expected)
-    return Violation{"oneDiagnostic", fmt::format("{} is attributed \"{}\", not \"{}\"",
-                                                  raisedText(r), r.identifier, expected)};
+    return fmt::format("{} is attributed \"{}\", not \"{}\"", raisedText(r), r.identifier,
+                       expected);
   const std::vector<std::string> problems =
       checkCatalog({{r.catalog(), r.key(), r.msg.arguments().size()}});
-  if (!problems.empty()) return Violation{"oneDiagnostic", raisedText(r) + ": " + problems.front()};
+  if (!problems.empty()) return raisedText(r) + ": " + problems.front();
   return std::nullopt;
 }
 
-std::optional<Violation> oneDiagnostic(const Record& rec, const RunRecord& run) {
+Detail oneDiagnostic(const Record& rec, const RunRecord& run) {
   if (run.thrown) return std::nullopt;
   if (run.raised) {
     if (auto v = wellFormed(rec.subject, *run.raised, run.phase)) return v;
     const long expected = run.raised->direct ? 0 : 1;
     if (run.diagnosticsMade != expected)
-      return Violation{"oneDiagnostic", fmt::format("{}, but {} diagnostic(s) were made for it",
-                                                    run.outcome, run.diagnosticsMade)};
+      return fmt::format("{}, but {} diagnostic(s) were made for it", run.outcome,
+                         run.diagnosticsMade);
   } else if (run.diagnosticsMade != 0) {
-    return Violation{"oneDiagnostic",
-                     fmt::format("set-up {} but {} diagnostic(s) were made and not raised",
-                                 run.passed ? "passed" : "stopped at setup", run.diagnosticsMade)};
+    return fmt::format("set-up {} but {} diagnostic(s) were made and not raised",
+                       run.passed ? "passed" : "stopped at setup", run.diagnosticsMade);
   } else if (run.passed && run.errorStatus) {
-    return Violation{"oneDiagnostic",
-                     "set-up passed with an error status pending: " + *run.errorStatus};
+    return "set-up passed with an error status pending: " + *run.errorStatus;
   }
   if (run.simulation.raised)
     return wellFormed(rec.subject, *run.simulation.raised, run.simulation.raisedIn);
@@ -123,17 +121,16 @@ const char* openAttribute(const Port& p, const Decided& required) {
   return nullptr;
 }
 
-std::optional<Violation> widthIsProduct(const Port& o, std::size_t i) {
+Detail widthIsProduct(const Port& o, std::size_t i) {
   if (!decided(o).size) return std::nullopt;
   long long product = 1;
   for (int d : o.dims) product = d == 0 || product <= (1LL << 40) / d ? product * d : -1;
   if (o.width == product) return std::nullopt;
-  return Violation{"outputsSettled", fmt::format("output {} has width {} but dimensions {}", i,
-                                                 o.width, dimsText(o.dims))};
+  return fmt::format("output {} has width {} but dimensions {}", i, o.width, dimsText(o.dims));
 }
 
 // Outputs decided after a passing set-up, except attributes open on every input.
-std::optional<Violation> outputsSettled(const Record&, const RunRecord& run) {
+Detail outputsSettled(const Record&, const RunRecord& run) {
   if (!run.passed || run.thrown) return std::nullopt;
   Decided required{true, true, true, true, true};
   for (const Port& p : run.inputs) {
@@ -146,32 +143,33 @@ std::optional<Violation> outputsSettled(const Record&, const RunRecord& run) {
   required.type = required.type && run.simMode != sysobj::SS_SIMMODE_SIZES_CALL_ONLY;
   for (std::size_t i = 0; i < run.outputs.size(); ++i) {
     if (const char* open = openAttribute(run.outputs[i], required))
-      return Violation{"outputsSettled",
-                       fmt::format("output {}'s {} is still open after set-up passed", i, open)};
+      return fmt::format("output {}'s {} is still open after set-up passed", i, open);
     if (auto v = widthIsProduct(run.outputs[i], i)) return v;
   }
   return std::nullopt;
 }
 
 // The strict level: every attribute of every port decided after a passing set-up.
-std::optional<Violation> everyPortDecided(const Record& rec, const RunRecord& run) {
+Detail everyPortDecided(const Record& rec, const RunRecord& run) {
   if (!rec.strict || !run.passed || run.thrown) return std::nullopt;
   Decided all{run.simMode != sysobj::SS_SIMMODE_SIZES_CALL_ONLY, true, true, true, true};
   for (const auto* ports : {&run.inputs, &run.outputs})
     for (std::size_t i = 0; i < ports->size(); ++i)
       if (const char* open = openAttribute((*ports)[i], all))
-        return Violation{"everyPortDecided",
-                         fmt::format("{} {}'s {} is still open after set-up passed",
-                                     ports == &run.inputs ? "input" : "output", i, open)};
+        return fmt::format("{} {}'s {} is still open after set-up passed",
+                           ports == &run.inputs ? "input" : "output", i, open);
   return std::nullopt;
 }
 
-std::optional<Violation> nothingOutstanding(const Record&, const RunRecord& run) {
+std::string listing(const std::vector<std::string>& left) {
+  std::string s;
+  for (const std::string& o : left) s += "\n  " + o;
+  return s;
+}
+
+Detail nothingOutstanding(const Record&, const RunRecord& run) {
   if (run.left.empty()) return std::nullopt;
-  std::string listing;
-  for (const std::string& o : run.left) listing += "\n  " + o;
-  return Violation{"nothingOutstanding",
-                   fmt::format("after \"{}\", once the block was gone:{}", run.outcome, listing)};
+  return fmt::format("after \"{}\", once the block was gone:{}", run.outcome, listing(run.left));
 }
 
 std::string callText(const std::vector<HostCall>& calls, std::size_t k) {
@@ -223,17 +221,16 @@ std::optional<SweepEnd> sweepEnd(const Record& r) {
   return std::nullopt;
 }
 
-std::optional<Violation> deterministic(const Record& r) {
+Detail deterministic(const Record& r) {
   if (r.first.outcome != r.second.outcome)
-    return Violation{"deterministic", fmt::format("first run: {}; second run: {}", r.first.outcome,
-                                                  r.second.outcome)};
+    return fmt::format("first run: {}; second run: {}", r.first.outcome, r.second.outcome);
   if (!(r.first.journal == r.second.journal)) {
     const auto& x = r.first.journal.calls();
     const auto& y = r.second.journal.calls();
     std::size_t i = 0;
     while (i < x.size() && i < y.size() && x[i] == y[i]) ++i;
-    return Violation{"deterministic", fmt::format("the journals part at call {}: {} and then {}", i,
-                                                  callText(x, i), callText(y, i))};
+    return fmt::format("the journals part at call {}: {} and then {}", i, callText(x, i),
+                       callText(y, i));
   }
   const SimulationRecord& a = r.first.simulation;
   if (!comparableOutputs(a, r.second.simulation)) return std::nullopt;
@@ -243,61 +240,43 @@ std::optional<Violation> deterministic(const Record& r) {
       if (!holdsPoison(a, r.second.simulation, o, e) &&
           std::memcmp(a.outputs[o].data() + e * size,
                       r.second.simulation.outputs[o].data() + e * size, size) != 0)
-        return Violation{"deterministic",
-                         fmt::format("output {} element {} differs between two runs", o, e)};
+        return fmt::format("output {} element {} differs between two runs", o, e);
   }
   if (r.sweep && !r.sweep->runs.empty() && r.sweep->runs.back().injected == 0) {
-    // The run that needed no refusal ends as the first run did: set-up passed, and the
-    // simulation raised what it raised there (if anything).
+    // The run that needed no refusal ends as the run it repeats did.
     const kelvo::test::SweepOutcome& o = r.sweep->runs.back().outcome;
     const std::optional<SweepEnd> expected = sweepEnd(r);
     const bool same =
         expected ? o.raised && o.raised->key() == expected->key && o.phase == expected->phase
                  : o.returned && o.phase.empty();
     if (!same)
-      return Violation{
-          "deterministic",
-          "the sweep's run that refused nothing ended otherwise than the first run" +
-              (o.raised ? ": " + o.phase + " raised " + raisedText(*o.raised) : std::string())};
+      return "the sweep's run that refused nothing ended otherwise than the first run" +
+             (o.raised ? ": " + o.phase + " raised " + raisedText(*o.raised) : std::string());
   }
   return std::nullopt;
 }
 
-std::optional<Violation> unwrittenElement(const SimulationRecord& a, const SimulationRecord& b,
-                                          const char* runs) {
+Detail unwrittenElement(const SimulationRecord& a, const SimulationRecord& b, const char* runs) {
   if (!comparableOutputs(a, b)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o)
     for (std::size_t e = 0; e * a.elementSizes[o] < a.outputs[o].size(); ++e)
       if (holdsPoison(a, b, o, e) && mustBeWritten(a, o, e))
-        return Violation{"everyOutputElementWritten",
-                         fmt::format("{}output {} element {} (counting every step's) was not "
-                                     "wholly written",
-                                     runs, o, e)};
+        return fmt::format("{}output {} element {} (counting every step's) was not wholly written",
+                           runs, o, e);
   return std::nullopt;
 }
 
 // Every output element written after every step, in the two runs and in the two tuned ones.
-std::optional<Violation> everyOutputElementWritten(const Record& r) {
-  if (auto v = unwrittenElement(r.first.simulation, r.second.simulation, "")) return v;
+Detail everyOutputElementWritten(const Record& r) {
+  if (auto d = unwrittenElement(r.first.simulation, r.second.simulation, "")) return d;
   if (r.tunedFirst && r.tunedSecond)
     return unwrittenElement(r.tunedFirst->simulation, r.tunedSecond->simulation, "tuned run: ");
   return std::nullopt;
 }
 
-std::optional<Violation> simulationNote(const std::optional<std::string>& note,
-                                        const char* invariant) {
-  if (note) return Violation{invariant, *note};
-  return std::nullopt;
-}
-std::optional<Violation> noOutputOverrun(const Record&, const RunRecord& run) {
-  return simulationNote(run.simulation.overrun, "noOutputOverrun");
-}
-std::optional<Violation> inputsUnchanged(const Record&, const RunRecord& run) {
-  return simulationNote(run.simulation.inputWritten, "inputsUnchanged");
-}
-std::optional<Violation> noStepAcquisition(const Record&, const RunRecord& run) {
-  return simulationNote(run.simulation.acquired, "noStepAcquisition");
-}
+Detail noOutputOverrun(const Record&, const RunRecord& run) { return run.simulation.overrun; }
+Detail inputsUnchanged(const Record&, const RunRecord& run) { return run.simulation.inputWritten; }
+Detail noStepAcquisition(const Record&, const RunRecord& run) { return run.simulation.acquired; }
 
 // "tuning parameter 1 to 2.5 before step 2".
 std::string tuningText(const TuningRecord& t) {
@@ -306,73 +285,71 @@ std::string tuningText(const TuningRecord& t) {
 }
 
 // Judges each tuning of the first tuned run (the second repeats it with other poison).
-template <std::optional<Violation> (*check)(const Record&, const TuningRecord&)>
-std::optional<Violation> eachTuning(const Record& r) {
+template <Detail (*check)(const Record&, const TuningRecord&)>
+Detail eachTuning(const Record& r) {
   if (!r.tunedFirst) return std::nullopt;
   for (const TuningRecord& t : r.tunedFirst->simulation.tunings)
-    if (auto v = check(r, t)) return v;
+    if (auto d = check(r, t)) return d;
   return std::nullopt;
 }
 
-std::optional<Violation> validTuningPasses(const Record&, const TuningRecord& t) {
+Detail validTuningPasses(const Record&, const TuningRecord& t) {
   if (!t.tuning.valid || t.result.passed()) return std::nullopt;
-  return Violation{"validTuningPasses",
-                   fmt::format("{}, a valid value: {}", tuningText(t), t.result.describe())};
+  return fmt::format("{}, a valid value: {}", tuningText(t), t.result.describe());
 }
 
-std::optional<Violation> tuningOneDiagnostic(const Record& r, const TuningRecord& t) {
-  const auto made = [&](long expected) -> std::optional<Violation> {
+Detail tuningOneDiagnostic(const Record& r, const TuningRecord& t) {
+  const auto made = [&](long expected) -> Detail {
     if (t.diagnosticsMade == expected) return std::nullopt;
-    return Violation{"tuningOneDiagnostic",
-                     fmt::format("{}: {}, but {} diagnostic(s) were made", tuningText(t),
-                                 t.result.describe(), t.diagnosticsMade)};
+    return fmt::format("{}: {}, but {} diagnostic(s) were made", tuningText(t), t.result.describe(),
+                       t.diagnosticsMade);
   };
   if (t.result.passed() || !t.result.raised) return made(0);
-  if (auto v = wellFormed(r.subject, *t.result.raised, t.result.phase))
-    return Violation{"tuningOneDiagnostic", tuningText(t) + ": " + v->detail};
+  if (auto d = wellFormed(r.subject, *t.result.raised, t.result.phase))
+    return tuningText(t) + ": " + *d;
   return made(t.result.raised->direct ? 0 : 1);
 }
 
-std::optional<Violation> tuningLeaksNothing(const Record&, const TuningRecord& t) {
+Detail tuningLeaksNothing(const Record&, const TuningRecord& t) {
   if (t.left.empty()) return std::nullopt;
-  std::string listing;
-  for (const std::string& o : t.left) listing += "\n  " + o;
-  return Violation{"tuningLeaksNothing",
-                   fmt::format("{} ({}) left outstanding once the block was gone:{}", tuningText(t),
-                               t.result.passed() ? "passed" : "refused", listing)};
+  return fmt::format("{} ({}) left outstanding once the block was gone:{}", tuningText(t),
+                     t.result.passed() ? "passed" : "refused", listing(t.left));
 }
 
 // After a refused tuning the outputs of each step up to the next tuning equal the untuned run's.
-std::optional<Violation> refusedTuningKeepsState(const Record& r, const TuningRecord& t) {
+Detail refusedTuningKeepsState(const Record& r, const TuningRecord& t) {
   if (t.result.passed()) return std::nullopt;
   const SimulationRecord& tuned = r.tunedFirst->simulation;
   const SimulationRecord& plain = r.first.simulation;
-  if (tuned.outputs.size() != plain.outputs.size() || tuned.elementSizes != plain.elementSizes)
+  if (tuned.outputs.size() != plain.outputs.size() || tuned.elementSizes != plain.elementSizes ||
+      plain.steps == 0)
     return std::nullopt;
   int until = std::min(tuned.steps, plain.steps);
   for (const TuningRecord& later : tuned.tunings)
     if (later.tuning.beforeStep > t.tuning.beforeStep)
       until = std::min(until, later.tuning.beforeStep);
   for (std::size_t o = 0; o < tuned.outputs.size(); ++o) {
-    if (plain.steps == 0 || tuned.steps == 0) break;
     const std::size_t stepBytes = plain.outputs[o].size() / static_cast<std::size_t>(plain.steps);
     for (int s = t.tuning.beforeStep; s < until; ++s) {
       const std::size_t at = static_cast<std::size_t>(s) * stepBytes;
       if (std::memcmp(tuned.outputs[o].data() + at, plain.outputs[o].data() + at, stepBytes) != 0)
-        return Violation{"refusedTuningKeepsState",
-                         fmt::format("{} was refused ({}), but output {} at step {} differs "
-                                     "from the same run never tuned",
-                                     tuningText(t), t.result.describe(), o, s)};
+        return fmt::format(
+            "{} was refused ({}), but output {} at step {} differs from the same run never tuned",
+            tuningText(t), t.result.describe(), o, s);
     }
   }
   return std::nullopt;
 }
 
-std::optional<Violation> outOfMemoryHandled(const Record& r) {
+Detail outOfMemoryHandled(const Record& r) {
   if (!r.sweep) return std::nullopt;
-  if (r.sweep->thrown) return r.sweep->thrown;
+  if (r.sweep->thrown) {
+    const std::string plan = r.sweep->runs.empty() ? "" : r.sweep->runs.back().plan + ", then ";
+    return plan + r.sweep->thrown->detail +
+           (r.sweep->left.empty() ? "" : "; left outstanding:" + listing(r.sweep->left));
+  }
   for (const SweptRun& run : r.sweep->runs)
-    if (auto v = sweepRunProblem(r.subject, run)) return v;
+    if (auto d = sweepRunProblem(r.subject, run)) return d;
   return std::nullopt;
 }
 
@@ -448,27 +425,28 @@ const Invariant kInvariants[] = {
 
 }  // namespace
 
-std::optional<Violation> sweepRunProblem(const Subject& subject, const SweptRun& run) {
+std::optional<std::string> sweepRunProblem(const Subject& subject, const SweptRun& run) {
   const kelvo::test::SweepOutcome& o = run.outcome;
-  auto problem = [&](const std::string& what) {
-    return Violation{"outOfMemoryHandled", run.plan + ": " + what};
-  };
-  if (!run.left.empty()) {
-    std::string listing;
-    for (const std::string& h : run.left) listing += "\n  " + h;
-    return problem("left outstanding once the block was gone:" + listing);
-  }
+  auto problem = [&](const std::string& what) { return run.plan + ": " + what; };
+  if (!run.left.empty())
+    return problem("left outstanding once the block was gone:" + listing(run.left));
   if (run.injected == 0) return std::nullopt;  // judged by "deterministic"
   if (o.raised) {
     const bool own = std::find(subject.ownCatalogs.begin(), subject.ownCatalogs.end(),
                                o.raised->catalog()) != subject.ownCatalogs.end();
     if (o.raised->key() != "memoryAllocationFailed" && !own)
       return problem(o.phase + " raised " + raisedText(*o.raised));
-    if (const auto v = wellFormed(subject, *o.raised, o.phase)) return problem(v->detail);
+    if (const auto d = wellFormed(subject, *o.raised, o.phase)) return problem(*d);
   } else if (o.returned && o.phase.empty() && !run.refusedAfterSetUp) {
     return problem("set-up passed although the host refused it");
   }
   return std::nullopt;
+}
+
+bool judgedBySweep(const std::string& invariant) {
+  for (const Invariant& i : kInvariants)
+    if (i.name == invariant) return i.check == outOfMemoryHandled;
+  return false;
 }
 
 Outcome checkOne(const Subject& subject, const Configuration& configuration,
@@ -481,7 +459,8 @@ Outcome checkOne(const Subject& subject, const Configuration& configuration,
   outcome.swept = r.sweep.has_value();
   outcome.endedAt = outcome.swept ? "swept" : outcome.tuned ? "tuned" : r.first.endedAt;
   for (const Invariant& i : kInvariants)
-    if (i.check != nullptr && !outcome.violation) outcome.violation = i.check(r);
+    if (i.check != nullptr && !outcome.violation)
+      if (auto detail = i.check(r)) outcome.violation = Violation{i.name, std::move(*detail)};
   return outcome;
 }
 

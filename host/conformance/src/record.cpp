@@ -73,20 +73,20 @@ void recordState(const BlockState& state, RunRecord& run) {
   run.journal = state.journal;
 }
 
-// An exception other than a diagnostic: the block's when it left one of its methods (the kit's
-// index and argument errors are the block's calls refused), else the kit's own failure.
-Violation blockException(const Tracker& tracker) {
+// An exception other than a diagnostic, as data: the kit's index and argument errors are the
+// block's calls refused.
+Thrown thrownOf(const Tracker& tracker) {
   try {
     throw;
   } catch (const IndexError& e) {
-    return {"indexWithinBlock", tracker.phase + ": " + e.what()};
+    return {Thrown::Kind::Index, tracker.phase + ": " + e.what()};
   } catch (const ArgumentError& e) {
-    return {"hostAcceptsArguments", tracker.phase + ": " + e.what()};
+    return {Thrown::Kind::Argument, tracker.phase + ": " + e.what()};
   } catch (const std::exception& e) {
-    return {"noOtherException",
+    return {Thrown::Kind::Other,
             fmt::format("{} threw {}: {}", tracker.phase, typeid(e).name(), e.what())};
   } catch (...) {
-    return {"noOtherException", tracker.phase + " threw an exception of no known type"};
+    return {Thrown::Kind::Other, tracker.phase + " threw an exception of no known type"};
   }
 }
 
@@ -118,7 +118,7 @@ void runBlock(const Subject& subject, const Configuration& configuration,
     if (run.simulation.stepped) run.endedAt = plan.tunings.empty() ? "stepped" : "tuned";
   } catch (...) {
     if (!tracker.escapedFromBlock) kitFailed(tracker);
-    run.thrown = blockException(tracker);
+    run.thrown = thrownOf(tracker);
     if (run.outcome.empty()) run.outcome = "threw";
     if (run.endedAt.empty()) run.endedAt = tracker.phase + " threw";
   }
@@ -213,12 +213,10 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
         });
   } catch (...) {
     if (!tracker.escapedFromBlock) kitFailed(tracker);
-    sweep.thrown = blockException(tracker);
-    sweep.thrown->invariant = "outOfMemoryHandled";
+    sweep.thrown = thrownOf(tracker);
     block.reset();
     // What the throwing run left is reported and given back, as for any run.
-    for (const HeldObject& h : releaseHeldSince(mark))
-      sweep.thrown->detail += "\n  left: " + h.describe();
+    for (const HeldObject& h : releaseHeldSince(mark)) sweep.left.push_back(h.describe());
   }
   block.reset();
   return sweep;

@@ -13,6 +13,14 @@
 
 namespace kelvo::host::conformance_detail {
 
+// An exception other than a diagnostic that left one of the block's methods: the kit's refusal of
+// an index or an argument, or anything else.
+struct Thrown {
+  enum class Kind { Index, Argument, Other };
+  Kind kind = Kind::Other;
+  std::string detail;  // "setPortDimensions threw std::out_of_range: vector::at"
+};
+
 // One run of a configuration: built, set up, simulated, and gone.
 struct RunRecord {
   std::string outcome;  // "set-up passed", "<phase> raised ...", "setup answered false", "threw"
@@ -30,8 +38,7 @@ struct RunRecord {
   std::size_t runTimeParams = 0;
   std::size_t sampleTimes = 0;
   sysobj::SS_SimMode simMode = sysobj::SS_SIMMODE_NORMAL;
-  // An exception other than a diagnostic that left one of the block's methods.
-  std::optional<Violation> thrown;
+  std::optional<Thrown> thrown;
   std::vector<std::string> left;  // what was outstanding once the block was gone
   SimulationRecord simulation;
 };
@@ -48,7 +55,8 @@ struct SweptRun {
 };
 struct SweepRecord {
   std::vector<SweptRun> runs;  // up to the first one sweepRunProblem refuses
-  std::optional<Violation> thrown;
+  std::optional<Thrown> thrown;
+  std::vector<std::string> left;  // what a throwing run left
 };
 
 // Everything a configuration's check recorded: two runs with different poison, and for a
@@ -68,7 +76,7 @@ Record record(const Subject& subject, const Configuration& configuration,
 
 // What is wrong with one run of the sweep (invariants.cpp), which also tells the sweep's record
 // where to stop.
-std::optional<Violation> sweepRunProblem(const Subject& subject, const SweptRun& run);
+std::optional<std::string> sweepRunProblem(const Subject& subject, const SweptRun& run);
 // "catalog:key(arguments) [identifier]".
 std::string raisedText(const Raised& r);
 

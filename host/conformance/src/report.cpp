@@ -83,13 +83,16 @@ std::string jsonOf(const ConformanceReport& r, const std::string& name) {
   s += "\n  ],\n  \"failure\": ";
   if (!r.failure) return s + "null,\n  \"report\": " + jsonString(r.describe()) + "\n}\n";
   const Finding& f = *r.failure;
+  std::string changes;
+  for (std::size_t i = 0; i < f.shrinkChanges.size(); ++i)
+    changes += (i ? ", " : "") + jsonString(f.shrinkChanges[i]);
   return s + fmt::format(
                  "{{\"invariant\": {}, \"detail\": {}, \"origin\": {}, \"seed\": {}, "
-                 "\"foundAfter\": {}, \"shrinkSteps\": {}, \"snippet\": {}}},\n"
-                 "  \"report\": {}\n}}\n",
+                 "\"foundAfter\": {}, \"sizeFound\": {}, \"sizeShrunk\": {}, "
+                 "\"shrinkChanges\": [{}], \"snippet\": {}}},\n  \"report\": {}\n}}\n",
                  jsonString(f.invariant), jsonString(f.detail), jsonString(f.origin),
-                 jsonString(f.seed), f.foundAfter, f.shrinkSteps, jsonString(f.snippet),
-                 jsonString(r.describe()));
+                 jsonString(f.seed), f.foundAfter, f.sizeFound, f.sizeShrunk, changes,
+                 jsonString(f.snippet), jsonString(r.describe()));
 }
 
 std::string junitOf(const ConformanceReport& r, const std::string& name) {

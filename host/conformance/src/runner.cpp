@@ -163,7 +163,7 @@ class Runner {
     Finding& f = *report_.failure;
     const CheckCandidates candidates = [this](const std::vector<Configuration>& list,
                                               const std::string& invariant) {
-      const bool sweep = invariant == "outOfMemoryHandled";
+      const bool sweep = judgedBySweep(invariant);
       return runChecks(
           list.size(), [&](std::size_t i) { return check(list[i], sweep); },
           [&](std::size_t i) { return snippetFor(subject_, list[i], options_); },
