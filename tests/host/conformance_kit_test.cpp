@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "conformance_toy.h"
+#include "isolation.h"
 #include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
@@ -494,6 +495,42 @@ TEST(Conformance, ShrinkingMovesEveryIrrelevantAttributeToItsFirstCandidate) {
     EXPECT_EQ(r.failure->configuration.settings.dataTypeOverride, 0);
     EXPECT_EQ(r.failure->sizeShrunk, 1u) << r.describe();  // the type alone is off its first
     EXPECT_EQ(r.failure->shrinkChanges.size(), static_cast<std::size_t>(r.failure->shrinkSteps));
+  }
+}
+
+TEST(Conformance, ACrashOrAHangIsAFindingShrunkLikeAnyOther) {
+  if (!kelvo::host::conformance_detail::isolatesInProcesses({}))
+    GTEST_SKIP() << "this build or process runs the checks in the test's own process";
+  ConformanceOptions options;
+  options.print = false;
+  options.seed = "8";
+  options.timeLimit = 0.2;
+  const struct {
+    const char* fault;
+    void (*plant)(S*);
+    const char* invariant;
+  } cases[] = {
+      {"an abort for a three-dimensional input",
+       [](S* s) {
+         if (threeD(s)) std::abort();
+       },
+       "noCrash"},
+      {"an endless loop for a three-dimensional input",
+       [](S* s) {
+         for (volatile bool forever = threeD(s); forever;) {
+         }
+       },
+       "withinTimeLimit"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ConformanceMethods m = toyMethods();
+    m.setPortDimensions = c.plant;
+    const ConformanceReport r = kelvo::host::checkConformance(toySpace(), m, options);
+    ASSERT_TRUE(r.failure) << r.describe();
+    EXPECT_EQ(r.failure->invariant, c.invariant) << r.describe();
+    EXPECT_NE(r.failure->detail.find("setPortDimensions"), std::string::npos) << r.describe();
+    EXPECT_EQ(r.failure->configuration.inputs[0].dims, (std::vector<int>{1, 1, 1})) << r.describe();
   }
 }
 

@@ -146,12 +146,13 @@ class Runner {
   // reported seed replays a sweep's finding too.
   void explore(const Generate& generate) {
     report_.explored = true;
-    constexpr int kBatch = 64;
+    // As many as a worker process runs, so that each batch costs one worker.
+    const auto perWorker = static_cast<int>(isolation_.batch);
     for (int done = 0;
          done < options_.configurations && !report_.failure && now() - start_ < options_.seconds;
-         done += kBatch) {
+         done += perWorker) {
       std::vector<Entry> batch;
-      for (int i = done; i < std::min(done + kBatch, options_.configurations); ++i) {
+      for (int i = done; i < std::min(done + perWorker, options_.configurations); ++i) {
         const Seed at = seed_.at(i);
         batch.push_back({generate(at.value), "explored", sweepAt(at.value), at.text()});
       }

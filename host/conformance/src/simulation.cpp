@@ -20,11 +20,13 @@
 
 namespace kelvo::host::conformance_detail {
 
-void Tracker::begin(const std::string& name) {
-  phase = name;
-  escapedFromBlock = false;
+Tracker::Phase::Phase(Tracker& t, const std::string& name) {
+  t.phase = name;
+  t.escapedFromBlock = false;
   phaseBegins(name);
 }
+
+Tracker::Phase::~Phase() { phaseEnds(); }
 
 long DiagnosticCount::made() const {
   return acquiredSince(mark, Resource::Diagnostic) -

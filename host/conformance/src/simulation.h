@@ -20,10 +20,11 @@ namespace kelvo::host::conformance_detail {
 struct Tracker {
   std::string phase = "building the block";
   bool escapedFromBlock = false;
-  // Runs one of the block's methods under `name` (the time limit counts from here).
+  // Runs one of the block's methods under `name`: the time limit counts from its start, and from
+  // its end the check's own code runs again (a crash there is the kit's, not the block's).
   template <class F>
   decltype(auto) call(const std::string& name, F&& f) {
-    begin(name);
+    const Phase phase(*this, name);
     try {
       return f();
     } catch (...) {
@@ -31,7 +32,14 @@ struct Tracker {
       throw;
     }
   }
-  void begin(const std::string& name);
+
+ private:
+  struct Phase {
+    Phase(Tracker& t, const std::string& name);
+    ~Phase();
+    Phase(const Phase&) = delete;
+    Phase& operator=(const Phase&) = delete;
+  };
 };
 // The methods, each run through `tracker`.
 ConformanceMethods tracked(const ConformanceMethods& methods, Tracker& tracker);
