@@ -58,7 +58,10 @@ if(TARGET kelvo_host_gtest)
     EXPORT kelvo_sim_common_gtest_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/host/gtest/include/kelvo_host/gtest.h
+                ${PROJECT_SOURCE_DIR}/host/gtest/include/kelvo_host/port_buffers.h
+                ${PROJECT_SOURCE_DIR}/host/gtest/include/kelvo_host/tuning.h
                 ${PROJECT_SOURCE_DIR}/host/conformance/include/kelvo_host/conformance.h
+                ${PROJECT_SOURCE_DIR}/host/conformance/include/kelvo_host/conformance_steps.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kelvo_host_api/kelvo_host)
   if(KSC_CONFORMANCE_EXPLORES)
     install(FILES ${PROJECT_SOURCE_DIR}/host/conformance/include/kelvo_host/conformance_gen.h

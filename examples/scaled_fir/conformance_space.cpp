@@ -1,6 +1,5 @@
 #include "conformance_space.h"
 
-#include <memory>
 #include <vector>
 
 namespace scaled_fir::session {
@@ -56,6 +55,9 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
       {{DialogValue::number(1), DialogValue::number(2), DialogValue::number(3)}},
       {{DialogValue::number(16), DialogValue::number(2), DialogValue::number(32)}},
   };
+  // The user may tune the gain while the model runs (the tap count of the coefficients cannot
+  // change then, so they are not tuned to other valid values).
+  space.tunable = {kGain};
   space.ownCatalogs = {kMessageCatalog};
   // The valid block of the tests: double 4x2 frames and a boolean trigger every 10 ms.
   kelvo::host::Configuration valid;
@@ -77,16 +79,15 @@ kelvo::host::BlockSpace conformanceSpace(int fixedPointType) {
 }
 
 kelvo::host::ConformanceMethods conformanceMethods() {
-  return kelvo::host::ConformanceMethods(
+  kelvo::host::ConformanceMethods methods(
       kelvo::host::setUpMethods(checkParameters, setup, setPortDataTypes, setPortDimensions,
                                 setPortComplexity, setPortSampleTimes, createRuntimeParameters),
-      [](KelvoSimCommon::BlockAdaptor* S) -> kelvo::host::ConformanceMethods::Step {
-        if (!KelvoSimCommon::isInputFloat(S, kSignalInput)) return {};  // the Runner runs floats
-        auto runner = std::make_shared<Runner>(S);
-        return [runner](const std::vector<const void*>& in, const std::vector<void*>& out) {
-          runner->step(in[kSignalInput], in[kTriggerInput], out[kFilteredOutput]);
-        };
-      });
+      kelvo::host::startWith<Runner>(  // the Runner runs a floating-point signal
+          [](KelvoSimCommon::BlockAdaptor* S) {
+            return KelvoSimCommon::isInputFloat(S, kSignalInput) != 0;
+          }));
+  methods.updateRuntimeParameters = updateRuntimeParameters;
+  return methods;
 }
 
 }  // namespace scaled_fir::session

@@ -12,8 +12,8 @@ namespace scaled_fir::session {
 // as the table. `fixedPointType` is a registered signed fixed-point type the signal may have (or
 // -1 for none).
 kelvo::host::BlockSpace conformanceSpace(int fixedPointType = -1);
-// The set-up methods with the run-time parameters, and a start that runs the block's Runner for a
-// floating-point signal.
+// The set-up methods with the run-time parameters, a start that runs the block's Runner for a
+// floating-point signal, and the update the host runs after the user tunes the gain.
 kelvo::host::ConformanceMethods conformanceMethods();
 
 }  // namespace scaled_fir::session

@@ -73,6 +73,8 @@ function(ksc_guide_snippets)
 #include "kelvo_host/build_info.h"
 #include "kelvo_host/conformance.h"
 #include "kelvo_host/gtest.h"
+#include "kelvo_host/port_buffers.h"
+#include "kelvo_host/tuning.h"
 #include "kelvo_sim_common/kelvo_sim_common.h"
 #include "scaled_fir.h"
 

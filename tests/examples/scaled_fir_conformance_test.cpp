@@ -23,6 +23,7 @@ TEST_F(ScaledFirConformanceTest, EveryConfigurationKeepsEveryInvariant) {
   EXPECT_GT(report.passedSetUp, 0) << report.describe();
   EXPECT_GT(report.swept, 0) << report.describe();
   EXPECT_GT(report.stepped, 0) << report.describe();
+  EXPECT_GT(report.tuned, 0) << report.describe();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "host_session.h"
 #include "kelvo_host/build_info.h"
 #include "kelvo_host/gtest.h"
+#include "kelvo_host/tuning.h"
 
 namespace scaled_fir {
 namespace {
@@ -463,9 +464,10 @@ TEST_F(ScaledFirTest, TunedGainTakesEffectAtTheNextStep) {
   runner.step(in.data(), &off, out.data());
   EXPECT_DOUBLE_EQ(out[3], 2.0);  // a full history of ones: gain 2 times the taps' sum 1
 
-  block.setParam(kGain, makeDouble({3}));  // the user tunes the gain; the host checks, updates
-  checkParameters(block);
-  updateRuntimeParameters(block);
+  // The user tunes the gain: the host runs checkParameters, then updateRuntimeParameters.
+  const kelvo::host::TuningResult tuned =
+      kelvo::host::tuneParameter(block, kGain, makeDouble({3}), updateRuntimeParameters);
+  ASSERT_TRUE(tuned.passed()) << tuned.describe();
   EXPECT_EQ(block.state().runTimeParams[kGainRtp].updates, 1);
   runner.step(in.data(), &off, out.data());
   EXPECT_DOUBLE_EQ(out[0], 3.0);
@@ -474,9 +476,14 @@ TEST_F(ScaledFirTest, TunedGainTakesEffectAtTheNextStep) {
 TEST_F(ScaledFirTest, TunedTapCountIsRefused) {
   setUpAll(block);
   createRuntimeParameters(block);
-  block.setParam(kCoefficients, makeDouble({0.25, 0.25, 0.25, 0.25}));
-  EXPECT_RAISES(updateRuntimeParameters(block), "tapCountTuned", 3);
+  const kelvo::host::TuningResult r = kelvo::host::tuneParameter(
+      block, kCoefficients, makeDouble({0.25, 0.25, 0.25, 0.25}), updateRuntimeParameters);
+  EXPECT_EQ(r.phase, "updateRuntimeParameters");
+  ASSERT_TRUE(r.raised) << r.describe();
+  EXPECT_EQ(r.raised->key(), "tapCountTuned");
+  EXPECT_EQ(r.raised->msg.arguments(), kelvo::test::Args(3));
   EXPECT_EQ(block.state().runTimeParams[kCoefficientsRtp].updates, 0);
+  EXPECT_EQ(session::valueText(block.state().params[kCoefficients]), "[0.25 0.5 0.25]");  // kept
 }
 
 TEST_F(ScaledFirTest, RefusedHostMemoryRaisesAndLeaksNothing) {

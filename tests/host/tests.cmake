@@ -6,6 +6,8 @@ list(APPEND KSC_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/phases_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/block_side_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/runtime_helpers_kit_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conformance_runtime_kit_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conformance_report_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/isolation_kit_test.cpp
 )

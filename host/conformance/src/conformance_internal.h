@@ -84,12 +84,21 @@ Seed seedOf(const ConformanceOptions& options, const std::string& check);
 
 // --- one configuration's check (record.cpp, invariants.cpp) ---
 
-// Who is checked: the block's class and path, and its own catalogs.
+// A dialog parameter the block tunes while it runs, and its valid values.
+struct Tunable {
+  int param = 0;
+  std::vector<DialogValue> valid;
+};
+
+// Who is checked: the block's class and path, its own catalogs, and its tunable parameters.
 struct Subject {
   std::string className;
   std::string path;
   std::vector<std::string> ownCatalogs;
+  std::vector<Tunable> tunables;
 };
+// The subject a space or a one-configuration check names.
+Subject subjectOf(const BlockSpace& space);
 
 // Records what `configuration`'s runs do and judges them against every invariant; `sweep` adds
 // the allocation-failure sweep (when set-up passes).

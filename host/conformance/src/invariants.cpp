@@ -26,11 +26,14 @@ struct Invariant {
   Check check;  // null: judged by the worker runner (a crash, a hang)
 };
 
-// Judges each of the two runs, the second's detail saying so.
+// Judges each run, the second's and the tuned ones' detail saying so.
 template <RunCheck check>
 Detail eachRun(const Record& r) {
   if (auto d = check(r, r.first)) return d;
   if (auto d = check(r, r.second)) return "second run: " + *d;
+  for (const std::optional<RunRecord>* tuned : {&r.tunedFirst, &r.tunedSecond})
+    if (*tuned)
+      if (auto d = check(r, **tuned)) return "tuned run: " + *d;
   return std::nullopt;
 }
 
@@ -174,25 +177,48 @@ std::string callText(const std::vector<HostCall>& calls, std::size_t k) {
   return fmt::format("{}({}) = {}", calls[k].function, calls[k].index, calls[k].value);
 }
 
-// Element `e` of output `o`: whether each run wrote it (no byte holds each run's poison), and
-// whether the two runs agree.
-bool unwritten(const Record& r, std::size_t o, std::size_t e) {
-  const std::size_t size = r.first.simulation.elementSizes[o];
-  const unsigned char* x = r.first.simulation.outputs[o].data() + e * size;
-  const unsigned char* y = r.second.simulation.outputs[o].data() + e * size;
+// Element `e` of output `o` (counting every step's): whether a run and its twin of other poison
+// each left it unwritten (a byte holds each run's poison).
+bool holdsPoison(const SimulationRecord& a, const SimulationRecord& b, std::size_t o,
+                 std::size_t e) {
+  const std::size_t size = a.elementSizes[o];
+  const unsigned char* x = a.outputs[o].data() + e * size;
+  const unsigned char* y = b.outputs[o].data() + e * size;
   bool any = false;
-  for (std::size_t k = 0; k < size; ++k)
-    any |= x[k] == r.first.simulation.poison && y[k] == r.second.simulation.poison;
+  for (std::size_t k = 0; k < size; ++k) any |= x[k] == a.poison && y[k] == b.poison;
   return any;
 }
 
-bool comparableOutputs(const Record& r) {
-  const SimulationRecord& a = r.first.simulation;
-  const SimulationRecord& b = r.second.simulation;
+// Whether the step of element `e` had to write it: only a step at which the output's sample time
+// hits must (between hits a host's buffer keeps what the block wrote last).
+bool mustBeWritten(const SimulationRecord& a, std::size_t o, std::size_t e) {
+  const std::size_t size = a.elementSizes[o];
+  const std::size_t perStep =
+      a.steps > 0 ? a.outputs[o].size() / size / static_cast<std::size_t>(a.steps) : 0;
+  const std::size_t step = perStep > 0 ? e / perStep : 0;
+  return step >= a.outputHits[o].size() || a.outputHits[o][step];
+}
+
+bool comparableOutputs(const SimulationRecord& a, const SimulationRecord& b) {
   return a.stepped && b.stepped && a.outputs.size() == b.outputs.size() &&
          a.elementSizes == b.elementSizes &&
          std::equal(a.outputs.begin(), a.outputs.end(), b.outputs.begin(),
                     [](const auto& x, const auto& y) { return x.size() == y.size(); });
+}
+
+// How the sweep's run that refused nothing must end: as the run it repeats (the tuned one, with
+// its valid tunings, when there is one) ended its simulation, with no diagnostic when it passed.
+struct SweepEnd {
+  std::string phase;
+  std::string key;
+};
+std::optional<SweepEnd> sweepEnd(const Record& r) {
+  const SimulationRecord& sim = r.tunedFirst ? r.tunedFirst->simulation : r.first.simulation;
+  for (const TuningRecord& t : sim.tunings)
+    if (t.tuning.valid && !t.result.passed())
+      return SweepEnd{t.result.phase, t.result.raised ? t.result.raised->key() : ""};
+  if (sim.raised) return SweepEnd{sim.raisedIn, sim.raised->key()};
+  return std::nullopt;
 }
 
 Detail deterministic(const Record& r) {
@@ -206,35 +232,112 @@ Detail deterministic(const Record& r) {
     return fmt::format("the journals part at call {}: {} and then {}", i, callText(x, i),
                        callText(y, i));
   }
-  if (!comparableOutputs(r)) return std::nullopt;
   const SimulationRecord& a = r.first.simulation;
+  if (!comparableOutputs(a, r.second.simulation)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o) {
     const std::size_t size = a.elementSizes[o];
     for (std::size_t e = 0; e * size < a.outputs[o].size(); ++e)
-      if (!unwritten(r, o, e) &&
+      if (!holdsPoison(a, r.second.simulation, o, e) &&
           std::memcmp(a.outputs[o].data() + e * size,
                       r.second.simulation.outputs[o].data() + e * size, size) != 0)
         return fmt::format("output {} element {} differs between two runs", o, e);
   }
   if (r.sweep && !r.sweep->runs.empty() && r.sweep->runs.back().injected == 0) {
+    // The run that needed no refusal ends as the run it repeats did.
     const kelvo::test::SweepOutcome& o = r.sweep->runs.back().outcome;
-    if (!o.returned || !o.phase.empty())  // the run that needed no refusal must pass
-      return "set-up failed in the sweep's run that refused nothing" +
-             (o.raised ? ": " + raisedText(*o.raised) : std::string());
+    const std::optional<SweepEnd> expected = sweepEnd(r);
+    const bool same =
+        expected ? o.raised && o.raised->key() == expected->key && o.phase == expected->phase
+                 : o.returned && o.phase.empty();
+    if (!same)
+      return "the sweep's run that refused nothing ended otherwise than the first run" +
+             (o.raised ? ": " + o.phase + " raised " + raisedText(*o.raised) : std::string());
   }
   return std::nullopt;
 }
 
-Detail everyOutputElementWritten(const Record& r) {
-  if (!comparableOutputs(r)) return std::nullopt;
-  const SimulationRecord& a = r.first.simulation;
+Detail unwrittenElement(const SimulationRecord& a, const SimulationRecord& b, const char* runs) {
+  if (!comparableOutputs(a, b)) return std::nullopt;
   for (std::size_t o = 0; o < a.outputs.size(); ++o)
     for (std::size_t e = 0; e * a.elementSizes[o] < a.outputs[o].size(); ++e)
-      if (unwritten(r, o, e))
+      if (holdsPoison(a, b, o, e) && mustBeWritten(a, o, e))
+        return fmt::format("{}output {} element {} (counting every step's) was not wholly written",
+                           runs, o, e);
+  return std::nullopt;
+}
+
+// Every output element written after every step, in the two runs and in the two tuned ones.
+Detail everyOutputElementWritten(const Record& r) {
+  if (auto d = unwrittenElement(r.first.simulation, r.second.simulation, "")) return d;
+  if (r.tunedFirst && r.tunedSecond)
+    return unwrittenElement(r.tunedFirst->simulation, r.tunedSecond->simulation, "tuned run: ");
+  return std::nullopt;
+}
+
+Detail noOutputOverrun(const Record&, const RunRecord& run) { return run.simulation.overrun; }
+Detail inputsUnchanged(const Record&, const RunRecord& run) { return run.simulation.inputWritten; }
+Detail noStepAcquisition(const Record&, const RunRecord& run) { return run.simulation.acquired; }
+
+// "tuning parameter 1 to 2.5 before step 2".
+std::string tuningText(const TuningRecord& t) {
+  return fmt::format("tuning parameter {} to {} before step {}", t.tuning.param,
+                     valueText(t.tuning.value), t.tuning.beforeStep);
+}
+
+// Judges each tuning of the first tuned run (the second repeats it with other poison).
+template <Detail (*check)(const Record&, const TuningRecord&)>
+Detail eachTuning(const Record& r) {
+  if (!r.tunedFirst) return std::nullopt;
+  for (const TuningRecord& t : r.tunedFirst->simulation.tunings)
+    if (auto d = check(r, t)) return d;
+  return std::nullopt;
+}
+
+Detail validTuningPasses(const Record&, const TuningRecord& t) {
+  if (!t.tuning.valid || t.result.passed()) return std::nullopt;
+  return fmt::format("{}, a valid value: {}", tuningText(t), t.result.describe());
+}
+
+Detail tuningOneDiagnostic(const Record& r, const TuningRecord& t) {
+  const auto made = [&](long expected) -> Detail {
+    if (t.diagnosticsMade == expected) return std::nullopt;
+    return fmt::format("{}: {}, but {} diagnostic(s) were made", tuningText(t), t.result.describe(),
+                       t.diagnosticsMade);
+  };
+  if (t.result.passed() || !t.result.raised) return made(0);
+  if (auto d = wellFormed(r.subject, *t.result.raised, t.result.phase))
+    return tuningText(t) + ": " + *d;
+  return made(t.result.raised->direct ? 0 : 1);
+}
+
+Detail tuningLeaksNothing(const Record&, const TuningRecord& t) {
+  if (t.left.empty()) return std::nullopt;
+  return fmt::format("{} ({}) left outstanding once the block was gone:{}", tuningText(t),
+                     t.result.passed() ? "passed" : "refused", listing(t.left));
+}
+
+// After a refused tuning the outputs of each step up to the next tuning equal the untuned run's.
+Detail refusedTuningKeepsState(const Record& r, const TuningRecord& t) {
+  if (t.result.passed()) return std::nullopt;
+  const SimulationRecord& tuned = r.tunedFirst->simulation;
+  const SimulationRecord& plain = r.first.simulation;
+  if (tuned.outputs.size() != plain.outputs.size() || tuned.elementSizes != plain.elementSizes ||
+      plain.steps == 0)
+    return std::nullopt;
+  int until = std::min(tuned.steps, plain.steps);
+  for (const TuningRecord& later : tuned.tunings)
+    if (later.tuning.beforeStep > t.tuning.beforeStep)
+      until = std::min(until, later.tuning.beforeStep);
+  for (std::size_t o = 0; o < tuned.outputs.size(); ++o) {
+    const std::size_t stepBytes = plain.outputs[o].size() / static_cast<std::size_t>(plain.steps);
+    for (int s = t.tuning.beforeStep; s < until; ++s) {
+      const std::size_t at = static_cast<std::size_t>(s) * stepBytes;
+      if (std::memcmp(tuned.outputs[o].data() + at, plain.outputs[o].data() + at, stepBytes) != 0)
         return fmt::format(
-            "output {} element {} (counting every step's) was not "
-            "wholly written",
-            o, e);
+            "{} was refused ({}), but output {} at step {} differs from the same run never tuned",
+            tuningText(t), t.result.describe(), o, s);
+    }
+  }
   return std::nullopt;
 }
 
@@ -281,10 +384,36 @@ const Invariant kInvariants[] = {
     {"everyOutputElementWritten",
      "after every simulation step every element of every output was written.",
      everyOutputElementWritten},
+    {"noOutputOverrun",
+     "no step writes past the end of an output buffer (the guard bytes after each stay as the "
+     "check left them).",
+     eachRun<noOutputOverrun>},
+    {"inputsUnchanged", "no step changes an input buffer or writes past its end.",
+     eachRun<inputsUnchanged>},
+    {"noStepAcquisition",
+     "no step acquires a host object (an allocation, an array, a text, a diagnostic other than "
+     "the one it raises), unless ConformanceMethods::stepsMayAcquire.",
+     eachRun<noStepAcquisition>},
+    {"validTuningPasses",
+     "tuning a tunable parameter to one of its valid values between steps passes "
+     "checkParameters and updateRuntimeParameters.",
+     eachTuning<validTuningPasses>},
+    {"tuningOneDiagnostic",
+     "a tuning passes having made no diagnostic it swallowed, or is refused with exactly one "
+     "well-formed diagnostic.",
+     eachTuning<tuningOneDiagnostic>},
+    {"tuningLeaksNothing",
+     "nothing a tuning acquired, passed or refused, is left once the block is gone.",
+     eachTuning<tuningLeaksNothing>},
+    {"refusedTuningKeepsState",
+     "after a refused tuning the block runs as if it had never been tuned: the following outputs "
+     "equal those of the same run never tuned.",
+     eachTuning<refusedTuningKeepsState>},
     {"outOfMemoryHandled",
-     "for a sample of passing configurations, every refused host acquisition of set-up ends in "
-     "\"memoryAllocationFailed\", the host's std::bad_alloc or a diagnostic of one of the block's "
-     "own catalogs, with nothing outstanding.",
+     "for a sample of passing configurations, every refused host acquisition of set-up, start, "
+     "the steps and a valid tuning ends in \"memoryAllocationFailed\", the host's "
+     "std::bad_alloc or a diagnostic of one of the block's own catalogs, with nothing "
+     "outstanding.",
      outOfMemoryHandled},
     {"noCrash",
      "no configuration ends the process that runs it (a signal, an unhandled exception), which "
@@ -308,7 +437,7 @@ std::optional<std::string> sweepRunProblem(const Subject& subject, const SweptRu
     if (o.raised->key() != "memoryAllocationFailed" && !own)
       return problem(o.phase + " raised " + raisedText(*o.raised));
     if (const auto d = wellFormed(subject, *o.raised, o.phase)) return problem(*d);
-  } else if (o.returned && o.phase.empty()) {
+  } else if (o.returned && o.phase.empty() && !run.refusedAfterSetUp) {
     return problem("set-up passed although the host refused it");
   }
   return std::nullopt;
@@ -326,8 +455,9 @@ Outcome checkOne(const Subject& subject, const Configuration& configuration,
   Outcome outcome;
   outcome.passedSetUp = r.first.passed && !r.first.thrown;
   outcome.stepped = r.first.simulation.stepped;
+  outcome.tuned = r.tunedFirst.has_value();
   outcome.swept = r.sweep.has_value();
-  outcome.endedAt = outcome.swept ? "swept" : r.first.endedAt;
+  outcome.endedAt = outcome.swept ? "swept" : outcome.tuned ? "tuned" : r.first.endedAt;
   for (const Invariant& i : kInvariants)
     if (i.check != nullptr && !outcome.violation)
       if (auto detail = i.check(r)) outcome.violation = Violation{i.name, std::move(*detail)};

@@ -4,8 +4,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -44,16 +46,6 @@ ConformanceMethods tracked(const ConformanceMethods& methods, Tracker& tracker) 
 }
 
 namespace {
-
-// The diagnostics set-up made and did not spend on a warning, counted from the ledger.
-struct DiagnosticCount {
-  LedgerMark mark = ledgerMark();
-  std::size_t catalogWarnings = catalogWarningsIssued();
-  long made() const {
-    return acquiredSince(mark, Resource::Diagnostic) -
-           static_cast<long>(catalogWarningsIssued() - catalogWarnings);
-  }
-};
 
 void recordSetUp(const SetUpResult& r, const DiagnosticCount& count, const BlockState& state,
                  RunRecord& run) {
@@ -111,8 +103,8 @@ Thrown thrownOf(const Tracker& tracker) {
 }
 
 void runBlock(const Subject& subject, const Configuration& configuration,
-              const ConformanceMethods& methods, const ConformanceOptions& options,
-              unsigned char poison, RunRecord& run) {
+              const ConformanceMethods& methods, const SimulationPlan& plan, unsigned char poison,
+              RunRecord& run) {
   Tracker tracker;
   Block block(subject.className, subject.path);
   try {
@@ -121,9 +113,9 @@ void runBlock(const Subject& subject, const Configuration& configuration,
     const DiagnosticCount count;
     const SetUpResult r = runSetUpPhases(block, m);
     recordSetUp(r, count, block.state(), run);
-    if (run.passed && methods.start && options.steps > 0)
-      recordSimulation(block, methods, options.steps, poison, tracker, run.simulation);
-    if (run.simulation.stepped) run.endedAt = "stepped";
+    if (run.passed && methods.timedStart() && plan.steps > 0)
+      recordSimulation(block, methods, plan, poison, tracker, run.simulation);
+    if (run.simulation.stepped) run.endedAt = plan.tunings.empty() ? "stepped" : "tuned";
   } catch (...) {
     if (!tracker.escapedFromBlock) kitFailed(tracker);
     run.thrown = thrownOf(tracker);
@@ -133,15 +125,60 @@ void runBlock(const Subject& subject, const Configuration& configuration,
   recordState(block.state(), run);
 }
 
+// Whether a held object was acquired by a tuning.
+TuningRecord* tuningOf(const HeldObject& o, long numbering, std::vector<TuningRecord>& tunings) {
+  for (TuningRecord& t : tunings)
+    if (t.numbering == numbering && o.acquisition >= t.firstAcquisition &&
+        o.acquisition <= t.lastAcquisition)
+      return &t;
+  return nullptr;
+}
+
+// Runs the configuration and writes down what it left, a tuning's objects with the tuning.
 RunRecord recordRun(const Subject& subject, const Configuration& configuration,
-                    const ConformanceMethods& methods, const ConformanceOptions& options,
+                    const ConformanceMethods& methods, const SimulationPlan& plan,
                     unsigned char poison) {
   RunRecord run;
   const LedgerMark mark = ledgerMark();
-  runBlock(subject, configuration, methods, options, poison, run);
-  for (const HeldObject& o : heldSince(mark)) run.left.push_back(o.describe());
-  if (!run.left.empty()) releaseHeldSince(mark);
+  runBlock(subject, configuration, methods, plan, poison, run);
+  const long numbering = ledgerMark().numbering;
+  for (const HeldObject& o : heldSince(mark)) {
+    if (TuningRecord* t = tuningOf(o, numbering, run.simulation.tunings))
+      t->left.push_back(o.describe());
+    else
+      run.left.push_back(o.describe());
+  }
+  releaseHeldSince(mark);
   return run;
+}
+
+// Set-up, start, the steps and the plan's tunings once under the sweep's failure plan; the first
+// diagnostic ends the run.
+kelvo::test::SweepOutcome simulatedOutcome(Block& block, const ConformanceMethods& tracked,
+                                           const ConformanceMethods& methods,
+                                           const SimulationPlan& plan, Tracker& tracker,
+                                           bool& refusedAfterSetUp) {
+  kelvo::test::SweepOutcome o = kelvo::test::setUpOutcome(block, tracked);
+  refusedAfterSetUp = false;
+  if (!o.returned || !o.phase.empty() || !methods.timedStart() || plan.steps <= 0) return o;
+  refusedAfterSetUp = injectedFailures() == 0;
+  SimulationRecord sim;
+  try {
+    recordSimulation(block, methods, plan, 0, tracker, sim);
+  } catch (const std::bad_alloc&) {
+    o.returned = false;
+    o.outOfMemory = true;
+    return o;
+  }
+  if (!sim.tunings.empty() && !sim.tunings.back().result.passed()) {
+    o.phase = sim.tunings.back().result.phase;
+    o.raised = sim.tunings.back().result.raised;
+  } else if (sim.raised) {
+    o.phase = sim.raisedIn;
+    o.raised = sim.raised;
+  }
+  o.returned = !o.raised.has_value() && o.phase.empty();
+  return o;
 }
 
 std::string planText(const kelvo::test::SweepRun& r) {
@@ -149,24 +186,27 @@ std::string planText(const kelvo::test::SweepRun& r) {
                      r.mode == FailMode::Once ? "" : " with every later one");
 }
 
-// Fails the k-th host acquisition of set-up, for every k; records each run up to the first one
-// that sweepRunProblem refuses.
+// Fails the k-th host acquisition of set-up, start, the steps and the plan's tunings, for every
+// k; records each run up to the first one that sweepRunProblem refuses. An exception that is not
+// a diagnostic ends the sweep as the block's finding, and what its run left is given back.
 SweepRecord recordSweep(const Subject& subject, const Configuration& configuration,
-                        const ConformanceMethods& methods) {
+                        const ConformanceMethods& methods, const SimulationPlan& plan) {
   SweepRecord sweep;
   std::unique_ptr<Block> block;
   Tracker tracker;
   const ConformanceMethods m = tracked(methods, tracker);
   const LedgerMark mark = ledgerMark();
+  bool afterSetUp = false;
   try {
     kelvo::test::runSweep(
         [&] {
           block = std::make_unique<Block>(subject.className, subject.path);
           configuration.applyTo(*block);
         },
-        [&] { return kelvo::test::setUpOutcome(*block, m); }, [&] { block.reset(); }, kAllResources,
+        [&] { return simulatedOutcome(*block, m, methods, plan, tracker, afterSetUp); },
+        [&] { block.reset(); }, kAllResources,
         [&](const kelvo::test::SweepRun& r) {
-          SweptRun run{planText(r), r.injected, r.outcome, {}};
+          SweptRun run{planText(r), r.injected, r.outcome, {}, afterSetUp};
           for (const HeldObject& h : r.left) run.left.push_back(h.describe());
           sweep.runs.push_back(std::move(run));
           return !sweepRunProblem(subject, sweep.runs.back());
@@ -182,17 +222,75 @@ SweepRecord recordSweep(const Subject& subject, const Configuration& configurati
   return sweep;
 }
 
+// The plan of a configuration's runs, decided from the configuration itself: whether its inputs
+// carry special values, and (for tuned runs) which tunable parameter is tuned to what.
+SimulationPlan planOf(const Subject& subject, const Configuration& configuration,
+                      const ConformanceOptions& options, bool tuned) {
+  const std::uint64_t h = configurationHash(configuration);
+  SimulationPlan plan;
+  plan.steps = options.steps;
+  plan.specialInputs = static_cast<double>(h % 1000) < options.specialInputShare * 1000;
+  if (!tuned || subject.tunables.empty() || options.steps < 2) return plan;
+  const Tunable& t = subject.tunables[(h >> 10) % subject.tunables.size()];
+  const auto current = static_cast<std::size_t>(t.param) < configuration.params.size()
+                           ? configuration.params[static_cast<std::size_t>(t.param)].code()
+                           : std::string();
+  // One of the kit's corner dialog values (a user can type any of them, but cannot make a value
+  // missing), then a valid value other than the current one where there is one.
+  std::vector<DialogValue> corners = cornerDialogValues();
+  corners.erase(
+      std::remove_if(corners.begin(), corners.end(),
+                     [](const DialogValue& v) { return v.kind == DialogValue::Kind::Missing; }),
+      corners.end());
+  if (options.steps >= 3)
+    plan.tunings.push_back(
+        {t.param, corners[(h >> 20) % corners.size()], false, options.steps / 3});
+  std::vector<DialogValue> others;
+  for (const DialogValue& v : t.valid)
+    if (v.code() != current) others.push_back(v);
+  if (others.empty()) others = t.valid;
+  if (!others.empty())
+    plan.tunings.push_back(
+        {t.param, others[(h >> 30) % others.size()], true, 2 * options.steps / 3});
+  return plan;
+}
+
 }  // namespace
+
+Subject subjectOf(const BlockSpace& space) {
+  Subject s{space.className, space.path, space.ownCatalogs, {}};
+  for (const int p : space.tunable) {
+    Tunable t{p, {}};
+    if (p >= 0 && static_cast<std::size_t>(p) < space.params.size())
+      t.valid = space.params[static_cast<std::size_t>(p)].valid;
+    s.tunables.push_back(std::move(t));
+  }
+  return s;
+}
 
 Record record(const Subject& subject, const Configuration& configuration,
               const ConformanceMethods& methods, const ConformanceOptions& options, bool sweep) {
   constexpr unsigned char kPoisonA = 0x7F;
   constexpr unsigned char kPoisonB = 0x80;
-  Record r{subject, options.strict, {}, {}, std::nullopt};
-  r.first = recordRun(subject, configuration, methods, options, kPoisonA);
-  r.second = recordRun(subject, configuration, methods, options, kPoisonB);
-  if (sweep && r.first.passed && !r.first.thrown)
-    r.sweep = recordSweep(subject, configuration, methods);
+  const SimulationPlan plain = planOf(subject, configuration, options, false);
+  const SimulationPlan tuned = planOf(subject, configuration, options, true);
+  Record r{subject, options.strict, {}, {}, std::nullopt, std::nullopt, std::nullopt};
+  r.first = recordRun(subject, configuration, methods, plain, kPoisonA);
+  r.second = recordRun(subject, configuration, methods, plain, kPoisonB);
+  if (!tuned.tunings.empty() && r.first.simulation.stepped && !r.first.simulation.raised &&
+      !r.first.thrown) {
+    r.tunedFirst = recordRun(subject, configuration, methods, tuned, kPoisonA);
+    r.tunedSecond = recordRun(subject, configuration, methods, tuned, kPoisonB);
+  }
+  if (sweep && r.first.passed && !r.first.thrown) {
+    // A valid tuning is swept; a corner value may rightly be refused with a diagnostic of its own.
+    SimulationPlan swept = r.tunedFirst ? tuned : plain;
+    swept.tunings.erase(std::remove_if(swept.tunings.begin(), swept.tunings.end(),
+                                       [](const Tuning& t) { return !t.valid; }),
+                        swept.tunings.end());
+    swept.stopAtRefusedTuning = true;
+    r.sweep = recordSweep(subject, configuration, methods, swept);
+  }
   return r;
 }
 

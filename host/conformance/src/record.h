@@ -49,6 +49,9 @@ struct SweptRun {
   long injected = 0;
   kelvo::test::SweepOutcome outcome;
   std::vector<std::string> left;
+  // Set-up passed with nothing refused, and the refusal came in the simulation (where a block may
+  // cope with it: a request of no bytes is rightly answered with null).
+  bool refusedAfterSetUp = false;
 };
 struct SweepRecord {
   std::vector<SweptRun> runs;  // up to the first one sweepRunProblem refuses
@@ -56,12 +59,15 @@ struct SweepRecord {
   std::vector<std::string> left;  // what a throwing run left
 };
 
-// Everything a configuration's check recorded.
+// Everything a configuration's check recorded: two runs with different poison, and for a
+// configuration that stepped and has tunable parameters the same two tuned between steps.
 struct Record {
   Subject subject;
   bool strict = false;
   RunRecord first;
   RunRecord second;
+  std::optional<RunRecord> tunedFirst;
+  std::optional<RunRecord> tunedSecond;
   std::optional<SweepRecord> sweep;
 };
 

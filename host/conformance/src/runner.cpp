@@ -51,7 +51,7 @@ class Runner {
       : space_(space),
         methods_(methods),
         options_(options),
-        subject_{space.className, space.path, space.ownCatalogs},
+        subject_(subjectOf(space)),
         seed_(seedOf(options, checkName(options, space.className))),
         isolation_{options.processes, options.timeLimit} {
     report_.seed = seed_.text();
@@ -231,7 +231,7 @@ ConformanceReport checkConformance(const BlockSpace& subject, const Configuratio
                                    const ConformanceOptions& options) {
   validateOne(subject, configuration, methods, options);
   const double start = now();
-  const Subject who{subject.className, subject.path, subject.ownCatalogs};
+  const Subject who = subjectOf(subject);
   const Outcome o =
       runChecks(
           1, [&](std::size_t) { return checkOne(who, configuration, methods, options, true); },

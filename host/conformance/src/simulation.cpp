@@ -1,15 +1,21 @@
-// A simulation of a block whose set-up passed: start, then the configured steps, each with the
-// inputs filled (zeros, ones, extremes, NaN, Inf in turn) and the outputs poisoned first; records
-// every output after every step. Judging is the invariants' business.
+// A simulation of a block whose set-up passed, as a host runs it: start, then a step at every time
+// one of the block's sample times hits, each told the time and which sample times hit, with the
+// inputs filled (ordinary values, or for a share of configurations NaN, infinities, subnormals,
+// signed zeros and each type's extremes) and the outputs poisoned first, and the tunings of the
+// plan between steps. Records every output after every step, and what a step did that it should
+// not: write past the end of an output, change an input, acquire a host object.
+
+#include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "isolation.h"
+#include "kelvo_host/port_buffers.h"
 #include "simulation.h"
 
 namespace kelvo::host::conformance_detail {
@@ -22,136 +28,240 @@ Tracker::Phase::Phase(Tracker& t, const std::string& name) {
 
 Tracker::Phase::~Phase() { phaseEnds(); }
 
+long DiagnosticCount::made() const {
+  return acquiredSince(mark, Resource::Diagnostic) -
+         static_cast<long>(catalogWarningsIssued() - catalogWarnings);
+}
+
+std::uint64_t configurationHash(const Configuration& configuration) {
+  std::uint64_t h = 1469598103934665603ULL;  // FNV-1a
+  for (const unsigned char c : configuration.code()) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
 namespace {
 
-enum class Fill { Zeros, Ones, Max, Min, NaN, Inf };
-constexpr Fill kStepFills[] = {Fill::Zeros, Fill::Ones, Fill::Zeros, Fill::Max,
-                               Fill::Ones,  Fill::NaN,  Fill::Min,   Fill::Inf};
+bool discrete(double period) { return period > 0 && std::isfinite(period); }
 
-double floatingFill(int id, Fill fill) {
-  const bool isDouble = id == BUILTIN_DTYPE_DOUBLE;
-  switch (fill) {
-    case Fill::Zeros:
-      return 0;
-    case Fill::Ones:
-      return 1;
-    case Fill::Max:
-      return isDouble ? std::numeric_limits<double>::max() : std::numeric_limits<float>::max();
-    case Fill::Min:
-      return isDouble ? -std::numeric_limits<double>::max() : -std::numeric_limits<float>::max();
-    case Fill::NaN:
-      return std::numeric_limits<double>::quiet_NaN();
-    case Fill::Inf:
-      return std::numeric_limits<double>::infinity();
-  }
-  return 0;
-}
-
-// One element of type `id` (of `size` bytes) filled as `fill` says: extremes of the type, NaN and
-// Inf for floating point (the largest value for the others).
-void fillElement(unsigned char* at, int id, std::size_t size, Fill fill) {
-  if (id == BUILTIN_DTYPE_DOUBLE || id == BUILTIN_DTYPE_SINGLE) {
-    const double v = floatingFill(id, fill);
-    const auto f = static_cast<float>(v);
-    if (id == BUILTIN_DTYPE_DOUBLE) std::memcpy(at, &v, sizeof v);
-    if (id == BUILTIN_DTYPE_SINGLE) std::memcpy(at, &f, sizeof f);
-    return;
-  }
-  std::memset(at, 0, size);
-  const bool isUnsigned = id == BUILTIN_DTYPE_UINT8 || id == BUILTIN_DTYPE_UINT16 ||
-                          id == BUILTIN_DTYPE_UINT32 || id == BUILTIN_DTYPE_BOOLEAN;
-  if (fill == Fill::Ones ||
-      (id == BUILTIN_DTYPE_BOOLEAN && fill != Fill::Zeros && fill != Fill::Min)) {
-    at[0] = 1;
-  } else if (fill == Fill::Max || fill == Fill::NaN || fill == Fill::Inf) {
-    std::memset(at, 0xFF, size);
-    if (!isUnsigned) at[size - 1] = 0x7F;
-  } else if (fill == Fill::Min && !isUnsigned) {
-    at[size - 1] = 0x80;
-  }
-}
-
-struct Buffer {
-  int id = 0;
-  std::size_t partSize = 0;     // bytes of one real number
-  std::size_t elementSize = 0;  // bytes of one element, both parts of a complex one
-  std::size_t elements = 0;
-  std::vector<unsigned char> bytes;
-};
-
-// A buffer for a settled port; nothing when its type or width is open or unknown to the host.
-std::optional<Buffer> bufferFor(const Port& p) {
-  if (p.dataType == -1 || p.width < 0) return std::nullopt;
-  const int size = sysobj::ssGetDataTypeSize(nullptr, p.dataType);
-  if (size <= 0) return std::nullopt;
-  Buffer b;
-  b.id = p.dataType;
-  b.partSize = static_cast<std::size_t>(size);
-  b.elementSize = b.partSize * (p.complexity == sysobj::SIGNAL_COMPLEX ? 2 : 1);
-  b.elements = static_cast<std::size_t>(p.width);
-  b.bytes.assign(b.elementSize * b.elements, 0);
-  return b;
-}
-
-bool buffersFor(const std::vector<Port>& ports, std::vector<Buffer>& buffers) {
-  for (const Port& p : ports) {
-    auto b = bufferFor(p);
-    if (!b) return false;
-    buffers.push_back(std::move(*b));
-  }
-  return true;
-}
-
-// The step's arguments: inputs filled as step `s` says, outputs poisoned.
-void prepare(std::vector<Buffer>& inputs, std::vector<Buffer>& outputs, int s, unsigned char poison,
-             std::vector<const void*>& in, std::vector<void*>& out) {
-  const Fill fill = kStepFills[static_cast<std::size_t>(s) % std::size(kStepFills)];
-  in.clear();
-  out.clear();
-  for (Buffer& b : inputs) {
-    for (std::size_t at = 0; at < b.bytes.size(); at += b.partSize)
-      fillElement(b.bytes.data() + at, b.id, b.partSize, fill);
-    in.push_back(b.bytes.data());
-  }
-  for (Buffer& b : outputs) {
-    std::fill(b.bytes.begin(), b.bytes.end(), poison);
-    out.push_back(b.bytes.data());
-  }
+// Whether a sample time of `period` and `offset` hits at `time`, step `step`: a discrete one at
+// offset + n period, a constant one at the first step only, any other (continuous, inherited) at
+// every step.
+bool hits(double period, double offset, double time, int step) {
+  if (std::isinf(period) && period > 0) return step == 0;
+  if (!discrete(period)) return true;
+  const double n = (time - offset) / period;
+  return n > -1e-9 && std::fabs(n - std::round(n)) < 1e-9;
 }
 
 }  // namespace
 
-void recordSimulation(Block& block, const ConformanceMethods& methods, int steps,
-                      unsigned char poison, Tracker& tracker, SimulationRecord& out) {
-  std::vector<Buffer> inputs;
-  std::vector<Buffer> outputs;
-  if (!buffersFor(block.state().inputs, inputs) || !buffersFor(block.state().outputs, outputs))
-    return;
-  out.stepped = true;
-  out.poison = poison;
-  for (const Buffer& b : outputs) out.elementSizes.push_back(b.elementSize);
-  out.outputs.resize(outputs.size());
-  ConformanceMethods::Step step;
-  const MethodScope starting("start");
-  out.raised =
-      captureRaised([&] { step = tracker.call("start", [&] { return methods.start(block); }); });
-  if (out.raised) out.raisedIn = "start";
-  if (out.raised || !step) return;
-  const MethodScope stepping("step");
-  std::vector<const void*> in;
-  std::vector<void*> outs;
-  for (int s = 0; s < steps; ++s) {
-    prepare(inputs, outputs, s, poison, in, outs);
-    out.raised =
-        captureRaised([&] { tracker.call("step " + std::to_string(s), [&] { step(in, outs); }); });
-    if (out.raised) {
-      out.raisedIn = "step";
-      return;
-    }
-    ++out.steps;
-    for (std::size_t o = 0; o < outputs.size(); ++o)
-      out.outputs[o].insert(out.outputs[o].end(), outputs[o].bytes.begin(), outputs[o].bytes.end());
+std::vector<StepTime> stepTimes(const std::vector<double>& sampleTimes,
+                                const std::vector<double>& offsetTimes, int steps) {
+  std::vector<double> times;
+  for (std::size_t i = 0; i < sampleTimes.size(); ++i) {
+    if (!discrete(sampleTimes[i])) continue;
+    const double offset = i < offsetTimes.size() && offsetTimes[i] >= 0 ? offsetTimes[i] : 0;
+    for (int n = 0; n < steps; ++n) times.push_back(offset + n * sampleTimes[i]);
   }
+  if (times.empty())  // no discrete rate: a step a second
+    for (int n = 0; n < steps; ++n) times.push_back(n);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end(),
+                          [](double a, double b) { return std::fabs(a - b) <= 1e-9 * (1 + b); }),
+              times.end());
+  std::vector<StepTime> out;
+  for (int s = 0; s < steps && static_cast<std::size_t>(s) < times.size(); ++s) {
+    StepTime t{s, times[static_cast<std::size_t>(s)], {}};
+    for (std::size_t i = 0; i < sampleTimes.size(); ++i)
+      t.hits.push_back(
+          hits(sampleTimes[i], i < offsetTimes.size() ? offsetTimes[i] : 0, t.time, s));
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+namespace {
+
+constexpr double kOrdinary[] = {0, 1, -1, 0.5, 2, -0.25, 3, 0.125};
+
+// Part `part` of element `e` at step `s`: an ordinary real-world value, or one of the special
+// stored values (NaN and the infinities saturate to an integer type's extremes).
+void fillPart(PortBuffer& b, std::size_t e, int part, int s, bool special) {
+  const std::size_t k = (static_cast<std::size_t>(s) + e + static_cast<std::size_t>(part)) % 8;
+  if (!b.hasValues()) {  // a type the host holds no record for: bytes that change
+    auto* p = static_cast<unsigned char*>(b.data()) + e * b.elementBytes();
+    std::fill(p, p + b.elementBytes(), static_cast<unsigned char>(k * 37 + 1));
+    return;
+  }
+  if (!special) return b.setValue(e, kOrdinary[k], part);
+  const bool single = b.partBytes() == 4;
+  const double subnormal =
+      single ? std::numeric_limits<float>::denorm_min() : std::numeric_limits<double>::denorm_min();
+  const double highest =
+      std::isinf(b.storedHighest())
+          ? (single ? std::numeric_limits<float>::max() : std::numeric_limits<double>::max())
+          : b.storedHighest();
+  const double lowest = std::isinf(b.storedLowest()) ? -highest : b.storedLowest();
+  const double special8[] = {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(),
+                             subnormal,
+                             -0.0,
+                             0.0,
+                             lowest,
+                             highest};
+  b.setStored(e, special8[k], part);
+}
+
+void fillInputs(std::vector<PortBuffer>& inputs, int s, bool special) {
+  for (PortBuffer& b : inputs)
+    for (std::size_t e = 0; e < b.elements(); ++e)
+      for (int part = 0; part < (b.isComplex() ? 2 : 1); ++part) fillPart(b, e, part, s, special);
+}
+
+std::string stepName(const StepTime& t) {
+  return fmt::format("step {} at t = {:g}", t.step, t.time);
+}
+
+// What a step acquired from the host, by kind: "1 allocation(s) and 2 array(s)".
+std::string acquisitions(const LedgerMark& mark, bool raised) {
+  std::string s;
+  for (const Resource kind :
+       {Resource::Allocation, Resource::Array, Resource::Text, Resource::Diagnostic}) {
+    if (raised && kind == Resource::Diagnostic) continue;  // the one it raised
+    const long n = acquiredSince(mark, kind);
+    if (n > 0) s += fmt::format("{}{} {}(s)", s.empty() ? "" : " and ", n, kindName(kind));
+  }
+  return s;
+}
+
+// What one step left wrong in the buffers, noted once (the first step that did).
+void judgeBuffers(const std::vector<PortBuffer>& inputs, const std::vector<PortBuffer>& before,
+                  const std::vector<PortBuffer>& outputs, const StepTime& t,
+                  SimulationRecord& out) {
+  for (std::size_t o = 0; o < outputs.size() && !out.overrun; ++o)
+    if (const auto at = outputs[o].guardDamage())
+      out.overrun =
+          fmt::format("{} wrote byte {} past the end of output {} ({} element(s) of {} byte(s))",
+                      stepName(t), *at, o, outputs[o].elements(), outputs[o].elementBytes());
+  for (std::size_t i = 0; i < inputs.size() && !out.inputWritten; ++i) {
+    if (const auto at = inputs[i].guardDamage())
+      out.inputWritten =
+          fmt::format("{} wrote byte {} past the end of input {}", stepName(t), *at, i);
+    else if (!inputs[i].sameData(before[i]))
+      out.inputWritten = fmt::format("{} changed input {}'s buffer", stepName(t), i);
+  }
+}
+
+class Simulation {
+ public:
+  Simulation(Block& block, const ConformanceMethods& methods, const SimulationPlan& plan,
+             unsigned char poison, Tracker& tracker, SimulationRecord& out)
+      : block_(block),
+        methods_(methods),
+        plan_(plan),
+        poison_(poison),
+        tracker_(tracker),
+        out_(out) {}
+
+  void run() {
+    try {
+      buffers_ = PortBuffers::of(block_);
+    } catch (const std::invalid_argument&) {
+      return;  // a port still open: nothing to simulate
+    }
+    const TimedStart start = methods_.timedStart();
+    out_.stepped = true;
+    out_.poison = poison_;
+    out_.specialInputs = plan_.specialInputs;
+    for (const PortBuffer& b : buffers_.outputs) out_.elementSizes.push_back(b.elementBytes());
+    out_.outputs.resize(buffers_.outputs.size());
+    out_.outputHits.resize(buffers_.outputs.size());
+    for (PortBuffer& b : buffers_.outputs) b.poison(poison_);
+    TimedStep step;
+    {
+      const MethodScope starting("start");
+      out_.raised =
+          captureRaised([&] { step = tracker_.call("start", [&] { return start(block_); }); });
+    }
+    if (out_.raised) out_.raisedIn = "start";
+    if (out_.raised || !step) return;
+    for (const StepTime& t :
+         stepTimes(block_.state().sampleTimes, block_.state().offsetTimes, plan_.steps)) {
+      if (!tune(t.step) || !stepOnce(step, t)) return;
+    }
+  }
+
+ private:
+  // The plan's tunings before step `s`; false when one was refused and the plan stops there.
+  bool tune(int s) {
+    for (const Tuning& tuning : plan_.tunings) {
+      if (tuning.beforeStep != s) continue;
+      TuningRecord r{tuning, {}, 0, 0, 0, 0, {}};
+      const LedgerMark mark = ledgerMark();
+      const DiagnosticCount count;
+      r.numbering = mark.numbering;
+      r.firstAcquisition = mark.granted + 1;
+      r.result = tracker_.call(fmt::format("tuning parameter {}", tuning.param), [&] {
+        return tuneParameter(block_, tuning.param, tuning.value.make(),
+                             methods_.updateRuntimeParameters, methods_.checkParameters);
+      });
+      r.diagnosticsMade = count.made();
+      r.lastAcquisition = ledgerMark().granted;
+      out_.tunings.push_back(std::move(r));
+      if (!out_.tunings.back().result.passed() && plan_.stopAtRefusedTuning) return false;
+    }
+    return true;
+  }
+
+  bool stepOnce(const TimedStep& step, const StepTime& t) {
+    fillInputs(buffers_.inputs, t.step, plan_.specialInputs);
+    for (std::size_t o = 0; o < buffers_.outputs.size(); ++o) {
+      const Port& port = block_.state().outputs[o];
+      const bool hit = hits(port.sampleTime, port.offsetTime, t.time, t.step);
+      if (hit) buffers_.outputs[o].poison(poison_);
+      out_.outputHits[o].push_back(hit);
+    }
+    const std::vector<PortBuffer> before = buffers_.inputs;
+    const std::vector<const void*> in = buffers_.inputPointers();
+    const std::vector<void*> outs = buffers_.outputPointers();
+    out_.times.push_back(t.time);
+    const LedgerMark mark = ledgerMark();
+    {
+      const MethodScope stepping("step");
+      out_.raised = captureRaised([&] { tracker_.call(stepName(t), [&] { step(t, in, outs); }); });
+    }
+    if (!methods_.stepsMayAcquire && !out_.acquired) {
+      const std::string what = acquisitions(mark, out_.raised.has_value());
+      if (!what.empty()) out_.acquired = stepName(t) + " acquired " + what;
+    }
+    judgeBuffers(buffers_.inputs, before, buffers_.outputs, t, out_);
+    if (out_.raised) {
+      out_.raisedIn = "step";
+      return false;
+    }
+    ++out_.steps;
+    for (std::size_t o = 0; o < buffers_.outputs.size(); ++o) {
+      const auto* data = static_cast<const unsigned char*>(buffers_.outputs[o].data());
+      out_.outputs[o].insert(out_.outputs[o].end(), data, data + buffers_.outputs[o].bytes());
+    }
+    return true;
+  }
+
+  Block& block_;
+  const ConformanceMethods& methods_;
+  const SimulationPlan& plan_;
+  const unsigned char poison_;
+  Tracker& tracker_;
+  SimulationRecord& out_;
+  PortBuffers buffers_;
+};
+
+}  // namespace
+
+void recordSimulation(Block& block, const ConformanceMethods& methods, const SimulationPlan& plan,
+                      unsigned char poison, Tracker& tracker, SimulationRecord& out) {
+  Simulation(block, methods, plan, poison, tracker, out).run();
 }
 
 }  // namespace kelvo::host::conformance_detail

@@ -208,6 +208,21 @@ std::string subjectCode(const Subject& subject) {
       s += (i ? ", " : "") + cppString(subject.ownCatalogs[i]);
     s += "};\n";
   }
+  // The tunable parameters, with the valid values a tuning picks from.
+  if (!subject.tunables.empty()) {
+    int count = 0;
+    for (const Tunable& t : subject.tunables) count = std::max(count, t.param + 1);
+    s += fmt::format("subject.params.resize({});\n", count);
+    std::string list;
+    for (const Tunable& t : subject.tunables) {
+      list += (list.empty() ? "" : ", ") + std::to_string(t.param);
+      std::string values;
+      for (const DialogValue& v : t.valid) values += (values.empty() ? "" : ", ") + v.code();
+      if (!values.empty())
+        s += fmt::format("subject.params[{}].valid = {{{}}};\n", t.param, values);
+    }
+    s += "subject.tunable = {" + list + "};\n";
+  }
   return s;
 }
 
@@ -220,6 +235,8 @@ std::string optionsCode(const ConformanceOptions& options) {
   if (options.timeLimit != defaults.timeLimit)
     s += "options.timeLimit = " + doubleCode(options.timeLimit) + ";\n";
   if (!options.processes) s += "options.processes = false;\n";
+  if (options.specialInputShare != defaults.specialInputShare)
+    s += "options.specialInputShare = " + doubleCode(options.specialInputShare) + ";\n";
   return s.empty() ? s : "kelvo::host::ConformanceOptions options;\n" + s;
 }
 

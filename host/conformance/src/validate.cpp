@@ -97,6 +97,12 @@ void validateSubject(const BlockSpace& subject) {
   if (subject.className.find('\0') != std::string::npos)
     fail("the block class name holds a NUL character");
   if (subject.path.find('\0') != std::string::npos) fail("the block path holds a NUL character");
+  for (const int p : subject.tunable)
+    if (p < 0 || static_cast<std::size_t>(p) >= subject.params.size())
+      fail(
+          fmt::format("tunable dialog parameter {} does not exist: the space has {} dialog "
+                      "parameter(s) (BlockSpace::tunable)",
+                      p, subject.params.size()));
 }
 
 void validateSpace(const BlockSpace& space) {
@@ -115,7 +121,8 @@ void validateSpace(const BlockSpace& space) {
 
 void validateMethods(const ConformanceMethods& m) {
   if (!m.checkParameters && !m.setup && !m.setPortDataTypes && !m.setPortDimensions &&
-      !m.setPortComplexity && !m.setPortSampleTimes && !m.createRuntimeParameters && !m.start)
+      !m.setPortComplexity && !m.setPortSampleTimes && !m.createRuntimeParameters && !m.start &&
+      !m.begin)
     fail("every method is empty: there is nothing to check");
 }
 
@@ -138,6 +145,11 @@ void validateOptions(const ConformanceOptions& o) {
   if (o.steps < 0) fail(fmt::format("{} steps is not a number of steps", o.steps));
   if (o.sweepEvery < 0) fail(fmt::format("sweepEvery {} is below 0", o.sweepEvery));
   if (o.shrinkRuns < 0) fail(fmt::format("shrinkRuns {} is below 0", o.shrinkRuns));
+  if (!(o.specialInputShare >= 0 && o.specialInputShare <= 1))
+    fail(
+        fmt::format("a special-input share of {} is not from 0 to 1 "
+                    "(ConformanceOptions::specialInputShare)",
+                    o.specialInputShare));
   if (!(o.validShare >= 0 && o.validShare <= 1))
     fail(fmt::format("a valid share of {} is not from 0 to 1 (ConformanceOptions::validShare)",
                      o.validShare));

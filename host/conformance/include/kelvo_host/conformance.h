@@ -3,7 +3,11 @@
 /// configurations a user's model could give it, not only the ones its tests name: every data type,
 /// shape, frame setting, complexity and sample time its ports may see, every dialog value a field
 /// can hold, and the block-level settings. Each configuration runs through the host's set-up phases
-/// (and, given a start function, a few simulation steps), and must keep every invariant below.
+/// and, when set-up passes and the methods have a start, a simulation as a host runs it: steps at
+/// the block's sample times into port buffers the check owns (kelvo_host/port_buffers.h), the
+/// inputs carrying ordinary values or, for a share of configurations, NaN, infinities,
+/// subnormals, signed zeros and each type's extremes, and, for a block with tunable parameters,
+/// tunings between steps (kelvo_host/tuning.h). It must keep every invariant below.
 ///
 /// @code
 ///   kelvo::host::BlockSpace space;
@@ -12,6 +16,10 @@
 ///   space.inputs[0].valid.dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_SINGLE};
 ///   space.outputs = {kelvo::host::PortSpace::open()};
 ///   space.params = {{{kelvo::host::DialogValue::doubles({0.25, 0.5})}}, ...};
+///   space.tunable = {1};  // dialog parameter 1 may be tuned while the model runs
+///   kelvo::host::ConformanceMethods methods(kelvo::host::setUpMethods(...),
+///                                           kelvo::host::startWith<Runner>());
+///   methods.updateRuntimeParameters = updateRuntimeParameters;
 ///   const kelvo::host::ConformanceReport r = kelvo::host::checkConformance(space, methods);
 ///   EXPECT_TRUE(r.passed()) << r.describe();
 /// @endcode
@@ -59,9 +67,23 @@
 ///    the same outputs.
 ///  - "everyOutputElementWritten": after every simulation step every element of every output
 ///    was written.
+///  - "noOutputOverrun": no step writes past the end of an output buffer (the guard bytes after
+///    each stay as the check left them).
+///  - "inputsUnchanged": no step changes an input buffer or writes past its end.
+///  - "noStepAcquisition": no step acquires a host object (an allocation, an array, a text, a
+///    diagnostic other than the one it raises), unless ConformanceMethods::stepsMayAcquire.
+///  - "validTuningPasses": tuning a tunable parameter to one of its valid values between steps
+///    passes checkParameters and updateRuntimeParameters.
+///  - "tuningOneDiagnostic": a tuning passes having made no diagnostic it swallowed, or is
+///    refused with exactly one well-formed diagnostic.
+///  - "tuningLeaksNothing": nothing a tuning acquired, passed or refused, is left once the block
+///    is gone.
+///  - "refusedTuningKeepsState": after a refused tuning the block runs as if it had never been
+///    tuned: the following outputs equal those of the same run never tuned.
 ///  - "outOfMemoryHandled": for a sample of passing configurations, every refused host
-///    acquisition of set-up ends in "memoryAllocationFailed", the host's std::bad_alloc or a
-///    diagnostic of one of the block's own catalogs, with nothing outstanding.
+///    acquisition of set-up, start, the steps and a valid tuning ends in
+///    "memoryAllocationFailed", the host's std::bad_alloc or a diagnostic of one of the block's
+///    own catalogs, with nothing outstanding.
 ///  - "noCrash": no configuration ends the process that runs it (a signal, an unhandled
 ///    exception), which worker processes turn into a finding.
 ///  - "withinTimeLimit": no phase, step or tuning runs past ConformanceOptions::timeLimit.
@@ -82,6 +104,7 @@
 #include <utility>
 #include <vector>
 
+#include "kelvo_host/conformance_steps.h"
 #include "kelvo_host/host.h"
 
 namespace kelvo::host {
@@ -215,6 +238,11 @@ struct BlockSpace {
   std::vector<std::string> ownCatalogs;
   /// The author's own configurations, checked first, on every platform.
   std::vector<Configuration> table;
+  /// The dialog parameters (indices into `params`) the block lets a user tune while a simulation
+  /// runs. Between steps the check tunes one of them (chosen from the configuration) as a host
+  /// does: to one of its valid values, and to one of the kit's corner dialog values; the host then
+  /// runs checkParameters and, when it passes, ConformanceMethods::updateRuntimeParameters.
+  std::vector<int> tunable;
   /// The block has no valid configuration in this space: a check none of whose configurations
   /// passes set-up passes (else it fails, saying so).
   bool noValidConfiguration = false;
@@ -222,10 +250,12 @@ struct BlockSpace {
 
 // --- the block's methods -------------------------------------------------------------------------
 
-/// What the check calls: the set-up methods, and optionally `start`, which begins a simulation of
+/// What the check calls: the set-up methods, and optionally a start, which begins a simulation of
 /// a block whose set-up passed (build what the block needs here, e.g. its run-time state) and
-/// returns the step function. A step gets one buffer a port, sized by the port's settled type,
-/// width and complexity; the check destroys the step function when the simulation ends.
+/// returns the step function; the check destroys the step function when the simulation ends.
+/// `begin` is the start whose step is told the time and which sample times hit
+/// (kelvo_host/conformance_steps.h; `startWith<Runner>()` makes one from a class); `start` is the
+/// older form, whose step gets the buffers alone: it still works, and is deprecated.
 struct ConformanceMethods : BlockMethods {
   using Step = std::function<void(const std::vector<const void*>& inputs,
                                   const std::vector<void*>& outputs)>;
@@ -234,7 +264,29 @@ struct ConformanceMethods : BlockMethods {
   /// The set-up methods of a table, and a start (or none).
   explicit ConformanceMethods(BlockMethods setUp, Start begin = {})
       : BlockMethods(std::move(setUp)), start(std::move(begin)) {}
+  /// The set-up methods and a start whose step is told the time (startWith<Runner>()).
+  ConformanceMethods(BlockMethods setUp, TimedStart timed)
+      : BlockMethods(std::move(setUp)), begin(std::move(timed)) {}
+  /// Deprecated: use `begin`. Used when `begin` is empty.
   Start start;
+  TimedStart begin;
+  /// What the host runs after a tuned dialog value passed the parameter check (the block's
+  /// updateRuntimeParameters); empty for a block with nothing to update.
+  Method updateRuntimeParameters;
+  /// A step may acquire host objects (allocate, create arrays): for a block that must. Off, a
+  /// step that acquires anything breaks "noStepAcquisition".
+  bool stepsMayAcquire = false;
+  /// The start the check runs: `begin`, else `start` with its step told nothing of the time;
+  /// empty when the block has neither.
+  TimedStart timedStart() const {
+    if (begin || !start) return begin;
+    return [s = start](sysobj::SysObjAdaptorSFun* S) -> TimedStep {
+      Step step = s(S);
+      if (!step) return {};
+      return [step = std::move(step)](const StepTime&, const std::vector<const void*>& in,
+                                      const std::vector<void*>& out) { step(in, out); };
+    };
+  }
 };
 
 // --- options and report --------------------------------------------------------------------------
@@ -253,8 +305,12 @@ struct ConformanceOptions {
   std::string name;
   /// The share of explored configurations valid in every attribute, from 0 to 1.
   double validShare = 0.75;
-  /// Simulation steps a configuration whose set-up passed, when the methods have `start`.
+  /// Simulation steps a configuration whose set-up passed, when the methods have a start.
   int steps = 6;
+  /// The share of simulated configurations, from 0 to 1, whose inputs carry NaN, plus and minus
+  /// infinity, subnormals, plus and minus zero and the extremes of integer and fixed-point types
+  /// (the others carry ordinary values); which ones is decided from each configuration itself.
+  double specialInputShare = 0.5;
   /// The allocation-failure sweep runs for one configuration in n (its place in the fixed list,
   /// or its seed, decides, so that a seed replays it), when its set-up passes; 0 switches it off.
   int sweepEvery = 8;
@@ -337,8 +393,9 @@ struct ConformanceReport {
 /// What the check throws for a space, methods or options it cannot check with: no ports, no
 /// output, an empty candidate list, a valid list outside its whole list, a parameter with nothing
 /// to generate, a dialog value whose dimensions do not match its values, a class name holding a
-/// NUL, a budget of 0, a share outside 0..1, a time limit of 0, a seed that is not a number, a
-/// report directory that cannot be written, no method at all. The text names what is wrong.
+/// NUL, a tunable parameter the space does not have, a budget of 0, a share outside 0..1, a time
+/// limit of 0, a seed that is not a number, a report directory that cannot be written, no method
+/// at all. The text names what is wrong.
 class ConformanceError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
