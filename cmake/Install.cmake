@@ -44,6 +44,7 @@ install(EXPORT kelvo_sim_common_targets NAMESPACE kelvo:: DESTINATION ${KSC_CMAK
 if(TARGET kelvo_host_gtest)
   # The conformance check (kelvo::host_conformance) is part of the kit; where it explores with
   # RapidCheck, the package finds RapidCheck for it.
+  #
   # A static library's private dependencies reach its link interface as $<LINK_ONLY:...>; for the
   # build-only ones (the project's warning flags, the header-only fmt), $<BUILD_INTERFACE:...>
   # inside it leaves an empty $<LINK_ONLY:> in the export. With the two swapped, the build tree

@@ -192,20 +192,6 @@ TEST(Conformance, FixedListFindsACornerAndShrinksIt) {
 }
 
 #if KELVO_HOST_CONFORMANCE_EXPLORES
-// Sets a variable of the test's environment, or removes it with an empty value (on Windows through
-// the C runtime's own call, which has no setenv).
-void setEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value);
-#else
-  if (*value != 0) {
-    setenv(name, value, 1);
-  } else {
-    unsetenv(name);
-  }
-#endif
-}
-
 TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   ConformanceMethods m = toyMethods();
   m.setPortDimensions = [](S* s) {
@@ -229,7 +215,7 @@ TEST(Conformance, ExplorationShrinksAndItsSeedReplaysTheConfiguration) {
   ASSERT_TRUE(again.failure);
   EXPECT_EQ(again.failure->foundAfter, 1);
   options.seed.clear();
-  setEnvironment("KELVO_CONFORMANCE_SEED", r.failure->seed.c_str());
+  setEnvironment("KELVO_CONFORMANCE_SEED", r.failure->seed);
   const ConformanceReport fromEnvironment = kelvo::host::checkConformance(toySpace(), m, options);
   setEnvironment("KELVO_CONFORMANCE_SEED", "");
   ASSERT_TRUE(fromEnvironment.failure);

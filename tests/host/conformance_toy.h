@@ -2,7 +2,9 @@
 // one dialog parameter, and the small helpers its planted faults use.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "kelvo_host/conformance.h"
@@ -19,6 +21,20 @@ using kelvo::host::ConformanceReport;
 using kelvo::host::DialogValue;
 using kelvo::host::PortSpace;
 using S = sysobj::SysObjAdaptorSFun;
+
+// Sets a variable of the test's environment, or removes it with an empty value (on Windows through
+// the C runtime's own call, which has no setenv).
+inline void setEnvironment(const char* name, const std::string& value) {
+#ifdef _WIN32
+  _putenv_s(name, value.c_str());
+#else
+  if (value.empty()) {
+    unsetenv(name);
+  } else {
+    setenv(name, value.c_str(), 1);
+  }
+#endif
+}
 
 // A pass-through block: one input, one output, one dialog parameter (any finite value); the
 // output takes the input's type and complexity, the host propagates the rest.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conformance_internal.h"
+#include "kelvo_host/array_classes.h"
 #include "kelvo_host/datatypes.h"
 
 namespace kelvo::host {
@@ -63,33 +64,13 @@ std::string intListCode(const std::vector<T>& values) {
   return s + "}";
 }
 
+// An array class in code: the table's name for it; a function handle by hand (the table holds
+// only the classes whose values the host stores), any other class as double.
 const char* classCode(ostClassID cls) {
-  switch (cls) {
-    case ostSINGLE_CLASS:
-      return "ostSINGLE_CLASS";
-    case ostINT8_CLASS:
-      return "ostINT8_CLASS";
-    case ostUINT8_CLASS:
-      return "ostUINT8_CLASS";
-    case ostINT16_CLASS:
-      return "ostINT16_CLASS";
-    case ostUINT16_CLASS:
-      return "ostUINT16_CLASS";
-    case ostINT32_CLASS:
-      return "ostINT32_CLASS";
-    case ostUINT32_CLASS:
-      return "ostUINT32_CLASS";
-    case ostINT64_CLASS:
-      return "ostINT64_CLASS";
-    case ostUINT64_CLASS:
-      return "ostUINT64_CLASS";
-    case ostLOGICAL_CLASS:
-      return "ostLOGICAL_CLASS";
-    case ostFUNCTION_CLASS:
-      return "ostFUNCTION_CLASS";
-    default:
-      return "ostDOUBLE_CLASS";
-  }
+  if (cls == ostFUNCTION_CLASS) return "ostFUNCTION_CLASS";
+  const char* name = "ostDOUBLE_CLASS";
+  kelvo::host::withArrayClass(cls, [&](const auto& entry) { name = entry.name; });
+  return name;
 }
 
 constexpr const char* kBuiltInNames[] = {"double", "single", "int8",   "uint8",  "int16",

@@ -417,10 +417,11 @@ ConformanceReport checkConformance(const std::string& className, const Configura
 
 /// The kit's corner configurations of a space: a base configuration (the author's first table
 /// entry, else the first valid candidate of every list at sizes 4 by 3 by 2 and the first valid
-/// value of every parameter), then each candidate of each port's lists in turn (each shape at
-/// sizes 4 by 3 by 2 and at 1 by 1 by 1) with the rest at the base, every input at each of input
-/// 0's sample times together, the valid and the corner dialog values (empty, NaN, Inf, negative,
-/// huge, non-integer, complex, text, missing) one parameter at a time, and each block setting.
+/// value of every parameter, the empty value where it lists none), then, each with the rest at the
+/// base: each candidate of each port's whole lists in turn (each shape at sizes 4 by 3 by 2 and at
+/// 1 by 1 by 1), every input at each of input 0's sample times together, each parameter's valid
+/// values and (where it takes any value) the corner dialog values (empty, NaN, Inf, negative, huge,
+/// non-integer, complex, text, missing) one parameter at a time, and each block setting.
 std::vector<Configuration> cornerConfigurations(const BlockSpace& space);
 
 /// Whether this build explores with RapidCheck (else the fixed list alone runs).
