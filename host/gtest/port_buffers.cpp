@@ -27,6 +27,16 @@ double toInteger(double v, double lo, double hi) {
   return std::clamp(std::round(v), lo, hi);
 }
 
+// The word negated in two's complement (a negative integer from its magnitude, and back).
+void negate(Word& w) {
+  unsigned carry = 1;
+  for (unsigned char& b : w) {
+    const unsigned v = static_cast<unsigned char>(~b) + carry;
+    b = static_cast<unsigned char>(v);
+    carry = v >> 8;
+  }
+}
+
 // The stored integer of a container of `size` bytes (little-endian), of `bits` bits, signed or
 // not: the bits above the word are ignored, the sign bit extends.
 double readInteger(const unsigned char* p, std::size_t size, unsigned int bits, bool isSigned) {
@@ -40,14 +50,7 @@ double readInteger(const unsigned char* p, std::size_t size, unsigned int bits, 
     w[full] = negative ? static_cast<unsigned char>(w[full] | ~mask) : w[full] & mask;
   }
   for (std::size_t k = full + (rest != 0 ? 1 : 0); k < w.size(); ++k) w[k] = negative ? 0xFF : 0;
-  if (negative) {  // the magnitude: two's complement
-    unsigned carry = 1;
-    for (unsigned char& b : w) {
-      const unsigned v = static_cast<unsigned char>(~b) + carry;
-      b = static_cast<unsigned char>(v);
-      carry = v >> 8;
-    }
-  }
+  if (negative) negate(w);  // the magnitude
   double magnitude = 0;
   for (std::size_t k = w.size(); k-- > 0;) magnitude = magnitude * 256 + w[k];
   return negative ? -magnitude : magnitude;
@@ -62,14 +65,7 @@ void writeInteger(unsigned char* p, std::size_t size, double v) {
     b = static_cast<unsigned char>(magnitude - q * 256);
     magnitude = q;
   }
-  if (v < 0) {
-    unsigned carry = 1;
-    for (unsigned char& b : w) {
-      const unsigned x = static_cast<unsigned char>(~b) + carry;
-      b = static_cast<unsigned char>(x);
-      carry = x >> 8;
-    }
-  }
+  if (v < 0) negate(w);
   std::memcpy(p, w.data(), size);
 }
 

@@ -41,14 +41,10 @@ BlockSpace withHostTypes(const BlockSpace& space);
 // Empty, NaN, Inf, negative, huge, non-integer, complex, text and missing values.
 std::vector<DialogValue> cornerDialogValues();
 
-// One port's candidates of one attribute, as the valid configurations draw them.
-struct PortPools {
-  std::vector<int> dataTypes;
-  std::vector<Shape> shapes;
-  std::vector<sysobj::PortFrameData> frames;
-  std::vector<sysobj::PortComplexity> complexities;
-  std::vector<Timing> timings;
-};
+// One port's candidates of each attribute, as a configuration draws them, in the form of a port's
+// valid lists: the whole lists, the valid ones (filled in from the whole where left empty), or
+// those with one attribute outside its valid list.
+using PortPools = PortSpace::Valid;
 enum class Attribute { DataType, Shape, Frame, Complexity, Timing };
 // The whole lists of a port, and its valid ones (the whole list where no valid one is given).
 PortPools wholePools(const PortSpace& s);
