@@ -112,9 +112,10 @@ void stepRunner(Runner& runner, const StepTime& time, const std::vector<const vo
 /// The start of a block whose run-time state is a class `Runner`: start constructs it from the
 /// block's handle (`Runner(S)`; a diagnostic it raises is start's) and every step calls its
 /// `step`, which takes one of
-///  - `(const StepTime&, const std::vector<const void*>& inputs, const std::vector<void*>&
-///  outputs)`,
-///  - `(const std::vector<const void*>& inputs, const std::vector<void*>& outputs)`, or
+///  - the time and the buffers: `(const StepTime&, const std::vector<const void*>& inputs,
+///    const std::vector<void*>& outputs)`,
+///  - the buffers alone: `(const std::vector<const void*>& inputs,
+///    const std::vector<void*>& outputs)`, or
 ///  - one pointer a port: `const void*` for each input and `void*` for each output, each in port
 ///    order (`bool step(const void* signal, const void* trigger, void* out)`); its result is
 ///    ignored.
