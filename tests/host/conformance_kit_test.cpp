@@ -498,6 +498,42 @@ TEST(Conformance, ShrinkingMovesEveryIrrelevantAttributeToItsFirstCandidate) {
   }
 }
 
+TEST(Conformance, ShrinkingMovesPortsThatMustShareARateTogether) {
+  // Two inputs that must share a rate and a leak for a 16-bit input 0, found at the second of the
+  // model's rates: no single port can move to the first rate alone, the model's rate moves both.
+  kelvo::host::addCatalogTexts({{"toyblocks:toy", "ratesDiffer", "The inputs' rates differ."}});
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes = {BUILTIN_DTYPE_DOUBLE, BUILTIN_DTYPE_INT16};
+  space.inputs.push_back(space.inputs[0]);
+  space.rates = {0.01, 0.5};
+  ConformanceMethods m = toyMethods();
+  m.setPortSampleTimes = [](S* s) {
+    if (sysobj::ssGetInputPortSampleTime(s, 0) != sysobj::ssGetInputPortSampleTime(s, 1))
+      ksc::dspError(s, resource_core::BaseMsgID("toyblocks:toy", "ratesDiffer"));
+    if (sysobj::ssGetInputPortDataType(s, 0) == BUILTIN_DTYPE_INT16) ksc::brMalloc(s, 8);
+  };
+  kelvo::host::Configuration found;
+  for (int i = 0; i < 2; ++i)
+    found.inputs.push_back(kelvo::host::Port{}.type(BUILTIN_DTYPE_INT16).shape({1, 1}).ts(0.5));
+  found.outputs = {kelvo::host::Port{}.dynamic()};
+  found.params = {DialogValue::number(2)};
+  space.table = {found};
+  ConformanceOptions options;
+  options.print = false;
+  options.corners = false;
+  options.configurations = 1;
+  const ConformanceReport r = kelvo::host::checkConformance(space, m, options);
+  ASSERT_TRUE(r.failure) << r.describe();
+  EXPECT_EQ(r.failure->invariant, "nothingOutstanding") << r.describe();
+  ASSERT_EQ(r.failure->configuration.inputs.size(), 2u);
+  EXPECT_EQ(r.failure->configuration.inputs[0].dataType, BUILTIN_DTYPE_INT16) << r.describe();
+  EXPECT_EQ(r.failure->configuration.inputs[1].dataType, BUILTIN_DTYPE_DOUBLE) << r.describe();
+  for (const kelvo::host::Port& in : r.failure->configuration.inputs)
+    EXPECT_EQ(in.sampleTime, 0.01) << r.describe();
+  ASSERT_FALSE(r.failure->shrinkChanges.empty()) << r.describe();
+  EXPECT_EQ(r.failure->shrinkChanges.front(), "model rate: 0.5 -> 0.01") << r.describe();
+}
+
 TEST(Conformance, ACrashOrAHangIsAFindingShrunkLikeAnyOther) {
   if (!kelvo::host::conformance_detail::isolatesInProcesses({}))
     GTEST_SKIP() << "this build or process runs the checks in the test's own process";

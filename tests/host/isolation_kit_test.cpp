@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "isolation.h"
@@ -157,10 +158,17 @@ std::vector<Outcome> runActs(const std::vector<Act>& acts, std::size_t batch,
       acts.size(), [&](std::size_t i) { return act(acts[i], i); }, snippetOf, stopAt, options);
 }
 
+// A check lost in a step: its set-up passed and it was stepped, as the report counts it.
+Outcome lostInStep(Violation violation, const std::string& endedAt) {
+  Outcome o{std::move(violation), endedAt};
+  o.passedSetUp = o.stepped = true;
+  return o;
+}
+
 Outcome crashed(const std::string& how, std::size_t i, const std::string& endedAt) {
   const std::string phase = "step " + std::to_string(i) + " at t = 0.5";
-  return Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase},
-                 phase + " " + endedAt};
+  return lostInStep(Violation{"noCrash", "the block's process " + how + " in " + phase},
+                    phase + " " + endedAt);
 }
 
 TEST_F(WorkerTest, CrashesHangsAndExitsAreOutcomesInOrderWhateverTheBatch) {
@@ -171,20 +179,52 @@ TEST_F(WorkerTest, CrashesHangsAndExitsAreOutcomesInOrderWhateverTheBatch) {
       act(Act::pass, 0),
       crashed("died by SIGSEGV (signal 11, " + std::string(strsignal(SIGSEGV)) + ")", 1, "crashed"),
       act(Act::fail, 2),
-      Outcome{Violation{"withinTimeLimit", phase3 + " ran past the time limit of 0.2 s"},
-              phase3 + " ran too long"},
+      lostInStep(Violation{"withinTimeLimit", phase3 + " ran past the time limit of 0.2 s"},
+                 phase3 + " ran too long"),
       act(Act::pass, 4),
       crashed("died by SIGABRT (signal 6, " + std::string(strsignal(SIGABRT)) + ")", 5, "crashed"),
-      Outcome{Violation{"noCrash",
-                        "the block's process exited with status 3 in step 6 at t = 0.5"
-                        ", before the check of its configuration finished"},
-              "step 6 at t = 0.5 exited"},
+      lostInStep(Violation{"noCrash",
+                           "the block's process exited with status 3 in step 6 at t = 0.5"
+                           ", before the check of its configuration finished"},
+                 "step 6 at t = 0.5 exited"),
       act(Act::fail, 7),
       act(Act::pass, 8),
   };
   for (const std::size_t batch : {1, 2, 64}) {
     SCOPED_TRACE("batch " + std::to_string(batch));
     expectSame(runActs(acts, batch), want);
+  }
+}
+
+// How far a configuration lost in a phase got: a crash in set-up leaves it short of a passing
+// set-up, one in the simulation's start, a step or a tuning counts a passing set-up and a
+// simulation, one in a tuning the tuning too.
+TEST_F(WorkerTest, ACheckLostInAPhaseCountsHowFarItGot) {
+  const struct {
+    const char* phase;
+    bool passedSetUp;
+    bool tuned;
+  } cases[] = {{"setPortDimensions", false, false},
+               {"start", true, false},
+               {"step 2 at t = 0.02", true, false},
+               {"tuning parameter 1", true, true}};
+  IsolationOptions options;
+  options.timeLimit = 0.2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.phase);
+    const std::vector<Outcome> got = cd::runChecks(
+        1,
+        [&](std::size_t) -> Outcome {
+          cd::phaseBegins(c.phase);
+          std::abort();
+        },
+        snippetOf, never, options);
+    ASSERT_EQ(got.size(), 1U);
+    EXPECT_EQ(got[0].endedAt, std::string(c.phase) + " crashed");
+    EXPECT_EQ(got[0].passedSetUp, c.passedSetUp);
+    EXPECT_EQ(got[0].stepped, c.passedSetUp);
+    EXPECT_EQ(got[0].tuned, c.tuned);
+    EXPECT_FALSE(got[0].swept);
   }
 }
 

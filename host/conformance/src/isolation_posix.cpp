@@ -501,15 +501,25 @@ Outcome lostCheck(const Worker& worker, std::size_t index, double timeLimit,
         how + " outside any phase of the block, in configuration " + std::to_string(index) + ":\n" +
         describe(index));
   const std::string phase = worker.phase();
-  if (worker.hung())
-    return Outcome{Violation{"withinTimeLimit", phase + " " + how}, phase + " ran too long"};
-  if (WIFSIGNALED(status))
-    return Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase},
+  Outcome lost;
+  if (worker.hung()) {
+    lost = Outcome{Violation{"withinTimeLimit", phase + " " + how}, phase + " ran too long"};
+  } else if (WIFSIGNALED(status)) {
+    lost = Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase},
                    phase + " crashed"};
-  return Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase +
-                                          ", before the check of its configuration finished" +
-                                          sanitizerHint(WEXITSTATUS(status))},
-                 phase + " exited"};
+  } else {
+    lost = Outcome{Violation{"noCrash", "the block's process " + how + " in " + phase +
+                                            ", before the check of its configuration finished" +
+                                            sanitizerHint(WEXITSTATUS(status))},
+                   phase + " exited"};
+  }
+  // The simulation's phases (simulation.cpp names them) run only once set-up passed: the report's
+  // counts say how far the configuration got, as for one whose check finished.
+  const std::string_view p = phase;
+  lost.stepped = p == "start" || p.starts_with("step ") || p.starts_with("tuning ");
+  lost.passedSetUp = lost.stepped;
+  lost.tuned = p.starts_with("tuning ");
+  return lost;
 }
 
 std::vector<Outcome> runInWorkers(std::size_t count,

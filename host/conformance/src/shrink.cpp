@@ -79,6 +79,29 @@ void portMoves(const Configuration& c, bool input, std::size_t i, const PortTarg
         [&](Port& q) { q.ts(t.port.sampleTime, t.port.offsetTime); });
 }
 
+// The model's rate toward the space's first: every port timed at another of the space's rates
+// (that rate, with its offset of half a period, or twice it) moves with it at once, so that ports
+// that must share a rate are not stuck at the one they were found with.
+void rateMoves(const BlockSpace& space, const Configuration& c, std::vector<Move>& moves) {
+  const double first = space.rates.front();
+  for (const double rate : space.rates) {
+    if (rate == first) continue;
+    Move m{c, fmt::format("model rate: {} -> {}", rate, first)};
+    bool moved = false;
+    for (std::vector<Port>* ports : {&m.candidate.inputs, &m.candidate.outputs})
+      for (Port& p : *ports) {
+        if (p.sampleTime == rate && (p.offsetTime == 0 || p.offsetTime == rate / 2))
+          p.ts(first, p.offsetTime == 0 ? 0.0 : first / 2);
+        else if (p.sampleTime == 2 * rate && p.offsetTime == 0)
+          p.ts(2 * first);
+        else
+          continue;
+        moved = true;
+      }
+    if (moved) moves.push_back(std::move(m));
+  }
+}
+
 Settings firstSettings(const SettingsSpace& s) {
   Settings first;
   first.simMode = s.simModes.front();
@@ -118,6 +141,7 @@ bool isFirstValid(const BlockSpace& space, std::size_t i, const DialogValue& v) 
 
 std::vector<Move> movesOf(const BlockSpace& space, const Configuration& c) {
   std::vector<Move> moves;
+  rateMoves(space, c, moves);
   for (std::size_t i = 0; i < c.inputs.size() && i < space.inputs.size(); ++i)
     portMoves(c, true, i, targetOf(space, space.inputs[i]), moves);
   for (std::size_t i = 0; i < c.outputs.size() && i < space.outputs.size(); ++i)

@@ -33,7 +33,8 @@
 /// value from the kit's "any dialog value". The first configuration that breaks an invariant,
 /// from any origin, is shrunk: each attribute moves toward its first candidate (settings, data
 /// types, frames, complexities, timings; shapes toward a scalar, dimensions toward 1, dialog values
-/// toward the first valid one) while the same invariant breaks. The report gives the invariant,
+/// toward the first valid one; the model's rate toward the first of `rates`, every port timed at
+/// it at once) while the same invariant breaks. The report gives the invariant,
 /// the configuration, what shrinking changed, the seed that replays it, and a C++ snippet that
 /// checks that one configuration, ready to paste into a test.
 ///
