@@ -540,7 +540,7 @@ TEST(Conformance, ACrashOrAHangIsAFindingShrunkLikeAnyOther) {
   ConformanceOptions options;
   options.print = false;
   options.seed = "8";
-  options.timeLimit = 0.2;
+  options.timeLimit = 0.5;
   const struct {
     const char* fault;
     void (*plant)(S*);

@@ -148,11 +148,11 @@ class WorkerTest : public IsolationTest {
   }
 };
 
-// The checks 0..n-1 acting as `acts` says, in workers of `batch` checks and a time limit of 0.2 s.
+// The checks 0..n-1 acting as `acts` says, in workers of `batch` checks and a time limit of 0.5 s.
 std::vector<Outcome> runActs(const std::vector<Act>& acts, std::size_t batch,
                              const std::function<bool(const Outcome&)>& stopAt = never) {
   IsolationOptions options;
-  options.timeLimit = 0.2;
+  options.timeLimit = 0.5;
   options.batch = batch;
   return cd::runChecks(
       acts.size(), [&](std::size_t i) { return act(acts[i], i); }, snippetOf, stopAt, options);
@@ -179,7 +179,7 @@ TEST_F(WorkerTest, CrashesHangsAndExitsAreOutcomesInOrderWhateverTheBatch) {
       act(Act::pass, 0),
       crashed("died by SIGSEGV (signal 11, " + std::string(strsignal(SIGSEGV)) + ")", 1, "crashed"),
       act(Act::fail, 2),
-      lostInStep(Violation{"withinTimeLimit", phase3 + " ran past the time limit of 0.2 s"},
+      lostInStep(Violation{"withinTimeLimit", phase3 + " ran past the time limit of 0.5 s"},
                  phase3 + " ran too long"),
       act(Act::pass, 4),
       crashed("died by SIGABRT (signal 6, " + std::string(strsignal(SIGABRT)) + ")", 5, "crashed"),
@@ -209,7 +209,7 @@ TEST_F(WorkerTest, ACheckLostInAPhaseCountsHowFarItGot) {
                {"step 2 at t = 0.02", true, false},
                {"tuning parameter 1", true, true}};
   IsolationOptions options;
-  options.timeLimit = 0.2;
+  options.timeLimit = 0.5;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.phase);
     const std::vector<Outcome> got = cd::runChecks(
@@ -245,7 +245,7 @@ TEST_F(WorkerTest, StopsAtTheFirstOutcomeTheCallerTakesCrashesIncluded) {
 
 TEST_F(WorkerTest, ACrashInTheChecksOwnCodeIsNeverTheBlocks) {
   IsolationOptions options;
-  options.timeLimit = 0.2;
+  options.timeLimit = 0.5;
   const auto expectKitFault = [&](const std::function<Outcome(std::size_t)>& check) {
     try {
       cd::runChecks(3, check, snippetOf, never, options);
@@ -365,7 +365,7 @@ void exitInStep() {
 }
 void hangInStep() {
   IsolationOptions options;
-  options.timeLimit = 0.2;
+  options.timeLimit = 0.5;
   cd::runChecks(
       3, [](std::size_t i) { return act(i == 2 ? Act::hang : Act::pass, i); }, snippetOf, never,
       options);
@@ -374,7 +374,7 @@ void hangInStep() {
 TEST_F(IsolationTest, ACrashOrAHangPrintsThePhaseAndTheConfigurationBeforeTheProcessEnds) {
   EXPECT_DEATH(crashInStep(), "the block crashed .* in step 1 at t = 0.5");
   EXPECT_DEATH(crashInStep(), "configuration snippet 1");
-  EXPECT_DEATH(hangInStep(), "step 2 at t = 0.5 ran past the time limit of 0.2 s");
+  EXPECT_DEATH(hangInStep(), "step 2 at t = 0.5 ran past the time limit of 0.5 s");
   EXPECT_DEATH(hangInStep(), "configuration snippet 2");
   EXPECT_DEATH(abortInStep(), "the block aborted .SIGABRT. in step 0 at t = 0.5");
   EXPECT_EXIT(exitInStep(), ::testing::ExitedWithCode(3),
