@@ -84,6 +84,13 @@ void writeExtreme(unsigned char* p, std::size_t size, unsigned int bits, bool is
   }
 }
 
+// What stored() and setStored() throw where hasValues() is false.
+[[noreturn]] void throwNoValues(int dataType) {
+  throw std::invalid_argument("port buffer: no values for data type " + std::to_string(dataType) +
+                              " (the host holds no property record for it, or its container is "
+                              "wider than 16 bytes)");
+}
+
 template <class T>
 T load(const unsigned char* p) {
   T v;
@@ -134,9 +141,11 @@ PortBuffer::PortBuffer(int dataType, int width, sysobj::PortComplexity complexit
       if (const fxpDataTypeProp* p = sysobj::ssGetDataTypeProperties(nullptr, dataType)) {
         switch (p->dataTypeMode) {
           case FXP_DT_FIXPT:
+            // Values are read and written through a word of kMaxContainer bytes: a wider
+            // container (a size the test gave the type) is bytes only.
+            if (partBytes_ > kMaxContainer) break;
             kind_ = Kind::FixedPoint;
-            wordLength_ = std::min<unsigned int>(p->wordLength, 8 * kMaxContainer);
-            wordLength_ = std::min<unsigned int>(wordLength_, 8 * static_cast<unsigned>(size));
+            wordLength_ = std::min<unsigned int>(p->wordLength, 8 * static_cast<unsigned>(size));
             signed_ = p->isSigned != 0;
             scale_ = std::ldexp(p->fracSlope, p->fixedExponent);
             bias_ = p->bias;
@@ -196,8 +205,7 @@ double PortBuffer::stored(std::size_t i, int part) const {
     case Kind::Unknown:
       break;
   }
-  throw std::invalid_argument("port buffer: the host holds no property record for data type " +
-                              std::to_string(dataType_));
+  throwNoValues(dataType_);
 }
 
 double PortBuffer::value(std::size_t i, int part) const {
@@ -256,8 +264,7 @@ void PortBuffer::setStored(std::size_t i, double v, int part) {
     case Kind::Unknown:
       break;
   }
-  throw std::invalid_argument("port buffer: the host holds no property record for data type " +
-                              std::to_string(dataType_));
+  throwNoValues(dataType_);
 }
 
 void PortBuffer::setValue(std::size_t i, double v, int part) {

@@ -155,6 +155,14 @@ TEST_F(PortBufferTest, TypesWithoutASizeOrARecord) {
   PortBuffer b(lost, 2, sysobj::SIGNAL_REAL);  // bytes, poison and the guard still work
   EXPECT_EQ(b.bytes(), 4u);
   EXPECT_THROW(b.stored(0), std::invalid_argument);
+  // A container wider than the buffer's 16-byte word holds bytes only: no value is read from it.
+  const int roomy = kelvo::host::registerType(kelvo::host::fixpt(true, 16, 0).size(32));
+  PortBuffer r(roomy, 2, sysobj::SIGNAL_REAL);
+  EXPECT_EQ(r.bytes(), 64u);
+  EXPECT_FALSE(r.hasValues());
+  EXPECT_THROW(r.stored(1), std::invalid_argument);
+  EXPECT_THROW(r.setStored(1, 3), std::invalid_argument);
+  EXPECT_TRUE(r.guardIntact());
 }
 
 TEST_F(PortBufferTest, BuffersOfABlockFollowItsSettledPorts) {

@@ -58,14 +58,14 @@ class PortBuffer {
   const unsigned char* element(std::size_t i) const;
 
   /// Part `part` (0 real, 1 imaginary) of element `i` as stored, and as a real-world value.
-  /// std::out_of_range past the end, std::invalid_argument for a registered type the host holds
-  /// no property record for.
+  /// std::out_of_range past the end, std::invalid_argument where hasValues() is false.
   double stored(std::size_t i, int part = 0) const;
   double value(std::size_t i, int part = 0) const;
   void setStored(std::size_t i, double v, int part = 0);
   void setValue(std::size_t i, double v, int part = 0);
   /// Whether elements can be read and written as values (false for a registered type the host
-  /// holds no property record for: its bytes, poison and guard still work).
+  /// holds no property record for, or a fixed-point type in a container of more than 16 bytes:
+  /// its bytes, poison and guard still work).
   bool hasValues() const { return kind_ != Kind::Unknown; }
   /// The type's lowest and highest stored values (-inf and inf for floating point).
   double storedLowest() const;
