@@ -2,9 +2,10 @@
 # Installs the Windows cross build into a scratch prefix and checks its layout (the DLLs and the
 # MinGW runtime in bin/, the import libraries, the CMake package and the RapidCheck the kit explores
 # with in lib/, the headers in include/, the toolchain file and the wine runner in
-# share/kelvo_sim_common/, the documents in share/doc/); makes the release .zip with cpack and checks that it holds exactly
-# the installation's files; then builds the consumer project (tests/consumer/) against the unpacked
-# zip with the README's commands for a Windows block project, which run its tests under wine64.
+# share/kelvo_sim_common/, the documents in share/doc/); makes the release .zip with cpack and
+# checks that it holds exactly the installation's files; then builds the consumer project
+# (tests/consumer/) against the unpacked zip with the README's commands for a Windows block
+# project, which run its tests under wine64.
 #   bash scripts/check-windows-package.sh build/windows
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -68,8 +68,9 @@ std::size_t Journal::count(std::string_view function) const {
 
 std::vector<int> Journal::indices(std::string_view function) const {
   std::vector<int> found;
+  const auto matches = named(function);
   for (const HostCall& c : calls_)
-    if (c.function == function) found.push_back(c.index);
+    if (matches(c)) found.push_back(c.index);
   return found;
 }
 

@@ -32,8 +32,8 @@ KSC_API void createRunTimeParamFromDialog(BlockAdaptor* S, const char* name, int
 /// After tuning: converts dialog parameter `dialogIndex` into run-time parameter `rtpIndex`, which
 /// keeps its type and complexity. Answers 0 and updates nothing when the dialog now holds another
 /// number of elements than the parameter (the block reports that in its own words); otherwise 1.
-/// While an error status is pending it does nothing and answers 1. Raises as
-/// createRunTimeParamFromDialog and ConvertDTypeAndUpdateRTP do.
+/// While an error status is pending it updates nothing and answers 1 (a missing dialog parameter
+/// still raises). Raises as createRunTimeParamFromDialog and ConvertDTypeAndUpdateRTP do.
 /// @code
 ///   if (!KelvoSimCommon::updateRunTimeParamFromDialog(S, 0, 0)) {
 ///     // the number of coefficients changed while the simulation runs: the block raises
