@@ -368,7 +368,9 @@ struct ConformanceReport {
   int swept = 0;          ///< of them, swept with refused acquisitions
   int stepped = 0;        ///< of them, stepped
   int tuned = 0;          ///< of them, tuned between steps
-  bool explored = false;  ///< random configurations were explored (RapidCheck available)
+  /// Random configurations were explored: the build explores (RapidCheck available) and the
+  /// fixed list left some of the time budget.
+  bool explored = false;
   std::string seed;       ///< the exploration's seed
   double seconds = 0;
   std::optional<Finding> failure;
