@@ -415,8 +415,9 @@ class Worker {
   // than a phase may).
   std::int64_t deadline(double timeLimit) const {
     const bool inPhase = progress_->inPhase.load(std::memory_order_acquire);
-    const double limit = inPhase ? timeLimit : std::max(timeLimit, 60.0);
-    return progress_->since.load(std::memory_order_relaxed) + static_cast<std::int64_t>(limit * 1e9);
+    const double limit = watchedLimit(inPhase ? timeLimit : std::max(timeLimit, 60.0));
+    return progress_->since.load(std::memory_order_relaxed) +
+           static_cast<std::int64_t>(limit * 1e9);
   }
   bool overdue(double timeLimit) const { return nowNs() >= deadline(timeLimit); }
   // Until the deadline, but at most a quarter of the time limit: a phase that begins while the
@@ -424,7 +425,7 @@ class Worker {
   int waitMs(double timeLimit) const {
     const std::int64_t left = deadline(timeLimit) - nowNs();
     if (left <= 0) return 0;
-    const auto quarter = static_cast<std::int64_t>(timeLimit * 250) + 1;
+    const auto quarter = static_cast<std::int64_t>(watchedLimit(timeLimit) * 250) + 1;
     return static_cast<int>(std::min((left + 999'999) / 1'000'000, quarter));
   }
 

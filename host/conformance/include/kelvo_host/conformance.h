@@ -363,15 +363,15 @@ struct CoverageRow {
 };
 
 struct ConformanceReport {
-  int checked = 0;        ///< configurations checked
-  int passedSetUp = 0;    ///< of them, with a passing set-up
-  int swept = 0;          ///< of them, swept with refused acquisitions
-  int stepped = 0;        ///< of them, stepped
-  int tuned = 0;          ///< of them, tuned between steps
+  int checked = 0;      ///< configurations checked
+  int passedSetUp = 0;  ///< of them, with a passing set-up
+  int swept = 0;        ///< of them, swept with refused acquisitions
+  int stepped = 0;      ///< of them, stepped
+  int tuned = 0;        ///< of them, tuned between steps
   /// Random configurations were explored: the build explores (RapidCheck available) and the
   /// fixed list left some of the time budget.
   bool explored = false;
-  std::string seed;       ///< the exploration's seed
+  std::string seed;  ///< the exploration's seed
   double seconds = 0;
   std::optional<Finding> failure;
   /// Configurations by origin: the author's table, the corner configurations, explored.
