@@ -394,11 +394,12 @@ struct ConformanceReport {
 };
 
 /// What the check throws for a space, methods or options it cannot check with: no ports, no
-/// output, an empty candidate list, a valid list outside its whole list, a parameter with nothing
-/// to generate, a dialog value whose dimensions do not match its values, a class name holding a
-/// NUL, a tunable parameter the space does not have, a budget of 0, a share outside 0..1, a time
-/// limit of 0, a seed that is not a number, a report directory that cannot be written, no method
-/// at all. The text names what is wrong.
+/// output, an empty candidate list, a valid list outside its whole list, no rate or one not
+/// discrete, a parameter with nothing to generate, a dialog value whose dimensions do not match its
+/// values, a table entry with other numbers of ports or values than the space, no class name, a
+/// class name or path holding a NUL, a tunable parameter the space does not have, a budget of 0, a
+/// share outside 0..1, a time limit not above 0 or infinite, a seed that is not a number, a report
+/// directory that cannot be written, no method at all. The text names what is wrong.
 class ConformanceError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;
