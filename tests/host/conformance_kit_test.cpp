@@ -300,6 +300,20 @@ TEST(Conformance, AShareOfConfigurationsIsValidTheOthersOffInOneAttribute) {
     }
   }
 }
+
+TEST(Conformance, TheGeneratorOfASpaceTakesAnyHostTypeAsTheCheckDoes) {
+  // kAnyHostType in a valid list too: the generator expands it as checkConformance does.
+  BlockSpace space = toySpace();
+  space.inputs[0].dataTypes = {kelvo::host::PortSpace::kAnyHostType};
+  space.inputs[0].valid.dataTypes = {kelvo::host::PortSpace::kAnyHostType};
+  const rc::Gen<kelvo::host::Configuration> g = kelvo::host::gen::configuration(space, 1.0);
+  for (std::uint64_t seed = 0; seed < 50; ++seed)
+    EXPECT_NE(g(rc::Random(seed), rc::kNominalSize).value().inputs[0].dataType,
+              kelvo::host::PortSpace::kAnyHostType);
+  ConformanceOptions options;
+  options.print = false;
+  EXPECT_TRUE(kelvo::host::checkConformance(space, g, toyMethods(), options).passed());
+}
 #endif
 
 TEST(Conformance, AnyTypeTheHostHasReachesTheRegisteredOnes) {

@@ -255,4 +255,20 @@ TEST(ConformanceReport, AFixedListFindingSaysItWasShrunkAndWhetherTheBuildExplor
       << r.describe();
 }
 
+TEST(ConformanceReport, AFixedListThatSpendsTheTimeBudgetSaysNothingWasExplored) {
+  ConformanceOptions options;
+  options.print = false;
+  options.seconds = 1e-9;  // spent before the fixed list ends
+  const ConformanceReport r = kelvo::host::checkConformance(toySpace(), toyMethods(), options);
+  ASSERT_TRUE(r.passed()) << r.describe();
+  EXPECT_EQ(r.fromExploration, 0);
+  EXPECT_FALSE(r.explored);
+  EXPECT_EQ(r.describe().find("exploring"), std::string::npos) << r.describe();
+  EXPECT_NE(r.describe().find(kelvo::host::conformanceExplores()
+                                  ? "the fixed list only (it spent the time budget"
+                                  : "the fixed list only (this build cannot explore)"),
+            std::string::npos)
+      << r.describe();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
@@ -119,6 +120,26 @@ TEST_F(IsolationTest, WithoutProcessesChecksRunInTheTestsProcess) {
       snippetOf, [](const Outcome& o) { return o.violation.has_value(); }, options);
   EXPECT_EQ(ran, 3);
   EXPECT_EQ(outcomes.size(), 3U);
+}
+
+TEST_F(IsolationTest, ATimeLimitMeantAsNoneAccusesNoPhase) {
+  // Limits whose nanoseconds or milliseconds overflow the clocks' integers, and phases long
+  // enough for the watch to look at them.
+  const auto passSlowly = [](std::size_t i) {
+    const auto start = std::chrono::steady_clock::now();
+    cd::phaseBegins("step " + std::to_string(i) + " at t = 0.5");
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(20)) {
+    }
+    return act(Act::pass, i);
+  };
+  for (const double limit : {1e10, 1e300}) {
+    IsolationOptions options;
+    options.timeLimit = limit;
+    const std::vector<Outcome> outcomes = cd::runChecks(3, passSlowly, snippetOf, never, options);
+    ASSERT_EQ(outcomes.size(), 3U) << limit;
+    for (const Outcome& o : outcomes)
+      EXPECT_FALSE(o.violation) << limit << ": " << o.violation->detail;
+  }
 }
 
 #if !defined(_WIN32)

@@ -249,10 +249,12 @@ rc::Gen<Configuration> configurationOf(const BlockSpace& space, double validShar
 }  // namespace
 
 rc::Gen<Configuration> configuration(const BlockSpace& space, double validShare) {
-  conformance_detail::validateSpace(space);
+  // kAnyHostType expanded, in the valid lists too, as the check's entry expands it.
+  const BlockSpace s = conformance_detail::withHostTypes(space);
+  conformance_detail::validateSpace(s);
   if (!(validShare >= 0 && validShare <= 1))
     throw ConformanceError("conformance check: a valid share outside 0..1");
-  return configurationOf(space, validShare);
+  return configurationOf(s, validShare);
 }
 
 rc::Gen<Configuration> configuration(const BlockSpace& space) {

@@ -1,6 +1,7 @@
 // The choice whether to isolate checks, and the plain run of checks in the test's own process that
 // every platform falls back to.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,8 @@ std::vector<Outcome> runChecksInProcess(std::size_t count,
   }
   return outcomes;
 }
+
+double watchedLimit(double timeLimit) { return std::min(timeLimit, 1e6); }
 
 std::string secondsText(double seconds) {
   char text[32];

@@ -22,6 +22,11 @@ std::vector<Outcome> runChecksInProcess(std::size_t count,
                                         const std::function<Outcome(std::size_t)>& check,
                                         const std::function<bool(const Outcome&)>& stopAt);
 
+// The time limit the watch counts with: `timeLimit`, but at most a million seconds, so that a limit
+// meant as "none" (1e300, say) still fits the clocks' integers instead of overflowing them into a
+// deadline already past.
+double watchedLimit(double timeLimit);
+
 // "0.2", "5": a time limit as the messages print it.
 std::string secondsText(double seconds);
 

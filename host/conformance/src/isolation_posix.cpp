@@ -409,14 +409,15 @@ class Worker {
   }
 
   // A phase has its time limit; the check's own code between phases a generous one of its own,
-  // so that a check that hangs there ends with an error instead of never.
-  double limitNow(double timeLimit) const {
-    return progress_->inPhase.load(std::memory_order_relaxed) ? timeLimit
-                                                              : std::max(timeLimit, 60.0);
-  }
+  // so that a check that hangs there ends with an error instead of never. inPhase is read first:
+  // phaseBegins stores `since` before it releases inPhase, so a phase seen begun is timed from its
+  // own start, never from the start of the check's code before it (which may have run longer
+  // than a phase may).
   std::int64_t deadline(double timeLimit) const {
+    const bool inPhase = progress_->inPhase.load(std::memory_order_acquire);
+    const double limit = watchedLimit(inPhase ? timeLimit : std::max(timeLimit, 60.0));
     return progress_->since.load(std::memory_order_relaxed) +
-           static_cast<std::int64_t>(limitNow(timeLimit) * 1e9);
+           static_cast<std::int64_t>(limit * 1e9);
   }
   bool overdue(double timeLimit) const { return nowNs() >= deadline(timeLimit); }
   // Until the deadline, but at most a quarter of the time limit: a phase that begins while the
@@ -424,7 +425,7 @@ class Worker {
   int waitMs(double timeLimit) const {
     const std::int64_t left = deadline(timeLimit) - nowNs();
     if (left <= 0) return 0;
-    const auto quarter = static_cast<std::int64_t>(timeLimit * 250) + 1;
+    const auto quarter = static_cast<std::int64_t>(watchedLimit(timeLimit) * 250) + 1;
     return static_cast<int>(std::min((left + 999'999) / 1'000'000, quarter));
   }
 

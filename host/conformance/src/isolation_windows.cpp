@@ -143,7 +143,7 @@ void aborted(int /*sig*/) {
 // Wakes at the deadline of the phase that runs (at most every quarter of the time limit, so that a
 // phase that begins while it sleeps is seen), and ends the process when a phase is overdue.
 DWORD WINAPI watchdog(LPVOID stopEvent) {
-  const auto limitMs = static_cast<std::int64_t>(watched->timeLimit * 1000);
+  const auto limitMs = static_cast<std::int64_t>(watchedLimit(watched->timeLimit) * 1000);
   const std::int64_t quarter = limitMs / 4 + 1;
   for (;;) {
     std::int64_t wait = quarter;

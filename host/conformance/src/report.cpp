@@ -47,7 +47,8 @@ std::string explorationWords(const ConformanceReport& r) {
   if (r.explored) return ", exploring from seed " + r.seed;
   if (r.fromTable + r.fromCorners + r.fromExploration == 0) return ", the configuration given";
   if (!conformanceExplores()) return ", the fixed list only (this build cannot explore)";
-  return r.failure ? ", the fixed list failed before any exploration" : ", the fixed list";
+  return r.failure ? ", the fixed list failed before any exploration"
+                   : ", the fixed list only (it spent the time budget before any exploration)";
 }
 
 std::string findingWords(const Finding& f) {

@@ -143,9 +143,9 @@ class Runner {
   }
 
   // Explored configurations in batches; the sweep is decided from each one's seed, so that a
-  // reported seed replays a sweep's finding too.
+  // reported seed replays a sweep's finding too. The report says it explored only once a batch
+  // ran (the fixed list may have spent the time budget).
   void explore(const Generate& generate) {
-    report_.explored = true;
     // As many as a worker process runs, so that each batch costs one worker.
     const auto perWorker = static_cast<int>(isolation_.batch);
     for (int done = 0;
@@ -156,6 +156,7 @@ class Runner {
         const Seed at = seed_.at(i);
         batch.push_back({generate(at.value), "explored", sweepAt(at.value), at.text()});
       }
+      report_.explored = true;
       runEntries(batch, Origin::Explored, true);
     }
   }

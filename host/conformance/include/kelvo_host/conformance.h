@@ -363,13 +363,15 @@ struct CoverageRow {
 };
 
 struct ConformanceReport {
-  int checked = 0;        ///< configurations checked
-  int passedSetUp = 0;    ///< of them, with a passing set-up
-  int swept = 0;          ///< of them, swept with refused acquisitions
-  int stepped = 0;        ///< of them, stepped
-  int tuned = 0;          ///< of them, tuned between steps
-  bool explored = false;  ///< random configurations were explored (RapidCheck available)
-  std::string seed;       ///< the exploration's seed
+  int checked = 0;      ///< configurations checked
+  int passedSetUp = 0;  ///< of them, with a passing set-up
+  int swept = 0;        ///< of them, swept with refused acquisitions
+  int stepped = 0;      ///< of them, stepped
+  int tuned = 0;        ///< of them, tuned between steps
+  /// Random configurations were explored: the build explores (RapidCheck available) and the
+  /// fixed list left some of the time budget.
+  bool explored = false;
+  std::string seed;  ///< the exploration's seed
   double seconds = 0;
   std::optional<Finding> failure;
   /// Configurations by origin: the author's table, the corner configurations, explored.
@@ -392,11 +394,12 @@ struct ConformanceReport {
 };
 
 /// What the check throws for a space, methods or options it cannot check with: no ports, no
-/// output, an empty candidate list, a valid list outside its whole list, a parameter with nothing
-/// to generate, a dialog value whose dimensions do not match its values, a class name holding a
-/// NUL, a tunable parameter the space does not have, a budget of 0, a share outside 0..1, a time
-/// limit of 0, a seed that is not a number, a report directory that cannot be written, no method
-/// at all. The text names what is wrong.
+/// output, an empty candidate list, a valid list outside its whole list, no rate or one not
+/// discrete, a parameter with nothing to generate, a dialog value whose dimensions do not match its
+/// values, a table entry with other numbers of ports or values than the space, no class name, a
+/// class name or path holding a NUL, a tunable parameter the space does not have, a budget of 0, a
+/// share outside 0..1, a time limit not above 0 or infinite, a seed that is not a number, a report
+/// directory that cannot be written, no method at all. The text names what is wrong.
 class ConformanceError : public std::invalid_argument {
  public:
   using std::invalid_argument::invalid_argument;

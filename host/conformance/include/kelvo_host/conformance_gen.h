@@ -35,7 +35,8 @@ rc::Gen<Settings> settings(const SettingsSpace& space);
 /// A whole configuration of the space: one rate, every port (in half of them every input at input
 /// 0's sample time), every dialog value, the settings. A share `validShare` (0 to 1) of them is
 /// valid in every attribute; the others take exactly one port attribute from outside its valid
-/// list, or one dialog value from anyDialogValue().
+/// list, or one dialog value from anyDialogValue(). kAnyHostType stands for the types the host
+/// has when the generator is made, as in the check.
 rc::Gen<Configuration> configuration(const BlockSpace& space, double validShare);
 /// The same with ConformanceOptions' default share (three in four).
 rc::Gen<Configuration> configuration(const BlockSpace& space);
